@@ -1,0 +1,24 @@
+#pragma once
+// A small harness: each benchmark registers a function that prints its
+// figures as "name: value" lines through Report.
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct BenchRegistration {
+  BenchRegistration(const char* name, std::function<void()> run);
+};
+
+#define TOV_BENCH(name)                                        \
+  static void name();                                          \
+  static BenchRegistration name##_registration(#name, &name);  \
+  static void name()
+
+void Report(const std::string& name, double value, const char* unit = "");
+
+// Wall-clock seconds of the fastest of `runs` calls.
+double BestSeconds(int runs, const std::function<void()>& body);
+// Wall-clock seconds of running a program with an argument list.
+double ProgramSeconds(const std::vector<std::string>& argv);

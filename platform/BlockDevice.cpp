@@ -1,0 +1,150 @@
+#include "platform/BlockDevice.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+DiskGeometry DiskGeometry::FromSize(std::int64_t bytes, std::uint32_t sectorSize) {
+  DiskGeometry g;
+  g.tracksPerCylinder = 255;
+  g.sectorsPerTrack = 63;
+  g.bytesPerSector = sectorSize ? sectorSize : 512;
+  const std::int64_t cylinder =
+      std::int64_t(g.tracksPerCylinder) * g.sectorsPerTrack * g.bytesPerSector;
+  g.cylinders = bytes > 0 ? bytes / cylinder : 0;
+  return g;
+}
+
+BlockDevice::~BlockDevice() { Close(); }
+
+bool BlockDevice::Open(const std::string& path, Access access, bool createFile) {
+  Close();
+  m_path = path;
+  int flags = O_CLOEXEC | (access == Access::ReadWrite ? O_RDWR : O_RDONLY);
+  if (createFile && access == Access::ReadWrite) flags |= O_CREAT;
+  m_fd = ::open(path.c_str(), flags, 0644);
+  if (m_fd < 0) {
+    m_lastError = errno;
+    m_lastOp = access == Access::ReadWrite ? "open for writing" : "open for reading";
+    return false;
+  }
+  struct stat st{};
+  if (::fstat(m_fd, &st) == 0 && S_ISBLK(st.st_mode)) {
+    m_isDevice = true;
+    int sector = 0;
+    if (::ioctl(m_fd, BLKSSZGET, &sector) == 0 && sector >= 512) m_sectorSize = std::uint32_t(sector);
+  }
+  m_lastError = 0;
+  return true;
+}
+
+void BlockDevice::Close() {
+  if (m_fd >= 0) ::close(m_fd);
+  m_fd = -1;
+  m_isDevice = false;
+  m_sectorSize = 512;
+}
+
+std::int64_t BlockDevice::Size() const {
+  if (m_fd < 0) return -1;
+  if (m_isDevice) {
+    std::uint64_t bytes = 0;
+    if (::ioctl(m_fd, BLKGETSIZE64, &bytes) != 0) return -1;
+    return std::int64_t(bytes);
+  }
+  struct stat st{};
+  if (::fstat(m_fd, &st) != 0) return -1;
+  return st.st_size;
+}
+
+bool BlockDevice::Geometry(DiskGeometry* out) const {
+  const std::int64_t bytes = Size();
+  if (bytes < 0) return false;
+  *out = DiskGeometry::FromSize(bytes, m_sectorSize);
+  return true;
+}
+
+bool BlockDevice::Aligned(std::size_t length, std::int64_t offset) const {
+  if (!m_isDevice) return true;
+  return offset % m_sectorSize == 0 && length % m_sectorSize == 0;
+}
+
+bool BlockDevice::ReadAt(void* buffer, std::size_t length, std::int64_t offset) {
+  m_lastOp = "read";
+  if (m_fd < 0 || offset < 0 || !Aligned(length, offset)) {
+    m_lastError = m_fd < 0 ? EBADF : EINVAL;
+    return false;
+  }
+  auto* p = static_cast<char*>(buffer);
+  std::size_t done = 0;
+  while (done < length) {
+    const ssize_t n = ::pread(m_fd, p + done, length - done, offset + std::int64_t(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      m_lastError = n < 0 ? errno : 0;
+      return false;
+    }
+    done += std::size_t(n);
+  }
+  return true;
+}
+
+bool BlockDevice::WriteAt(const void* buffer, std::size_t length, std::int64_t offset) {
+  m_lastOp = "write";
+  if (m_fd < 0 || offset < 0 || !Aligned(length, offset)) {
+    m_lastError = m_fd < 0 ? EBADF : EINVAL;
+    return false;
+  }
+  const auto* p = static_cast<const char*>(buffer);
+  std::size_t done = 0;
+  while (done < length) {
+    const ssize_t n = ::pwrite(m_fd, p + done, length - done, offset + std::int64_t(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      m_lastError = n < 0 ? errno : ENOSPC;
+      return false;
+    }
+    done += std::size_t(n);
+  }
+  return true;
+}
+
+bool BlockDevice::Sync() {
+  m_lastOp = "flush";
+  if (m_fd < 0) return false;
+  if (::fsync(m_fd) != 0) {
+    m_lastError = errno;
+    return false;
+  }
+  return true;
+}
+
+bool BlockDevice::Resize(std::int64_t length) {
+  m_lastOp = "resize";
+  if (m_fd < 0 || m_isDevice || length < 0) {
+    m_lastError = m_fd < 0 ? EBADF : EINVAL;
+    return false;
+  }
+  if (::ftruncate(m_fd, length) != 0) {
+    m_lastError = errno;
+    return false;
+  }
+  return true;
+}
+
+std::string BlockDevice::LastErrorText() const {
+  std::string text = "cannot " + m_lastOp + " " + m_path;
+  if (m_lastError == EACCES || m_lastError == EPERM)
+    text += ": permission denied (raw access needs read" +
+            std::string(m_lastOp == "open for writing" ? " and write" : "") +
+            " rights on the device, e.g. membership of the 'disk' group)";
+  else if (m_lastError != 0)
+    text += std::string(": ") + std::strerror(m_lastError);
+  else if (m_lastOp == "read")
+    text += ": the data ends before the requested position";
+  return text;
+}

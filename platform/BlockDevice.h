@@ -1,0 +1,71 @@
+#pragma once
+// A card, an image of one, or a backup file, opened as bytes.
+//
+// Block devices take only whole sectors at sector-aligned offsets (as raw
+// disks do everywhere); plain files take any length at any offset. Reads and
+// writes are exact: a short transfer is a failure.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// The disk's size in the cylinder/head/sector form that cards prepared
+// elsewhere were sized by: 255 heads, 63 sectors a track, whole cylinders only.
+struct DiskGeometry {
+  std::int64_t cylinders = 0;
+  std::uint32_t tracksPerCylinder = 0;
+  std::uint32_t sectorsPerTrack = 0;
+  std::uint32_t bytesPerSector = 0;
+
+  std::int64_t Bytes() const {
+    return cylinders * tracksPerCylinder * sectorsPerTrack * bytesPerSector;
+  }
+  static DiskGeometry FromSize(std::int64_t bytes, std::uint32_t sectorSize);
+};
+
+class BlockDevice {
+ public:
+  enum class Access { Read, ReadWrite };
+
+  BlockDevice() = default;
+  ~BlockDevice();
+  BlockDevice(const BlockDevice&) = delete;
+  BlockDevice& operator=(const BlockDevice&) = delete;
+
+  // Opens an existing disk or file. With `createFile` and write access a
+  // missing plain file is created; an existing one is never truncated.
+  bool Open(const std::string& path, Access access, bool createFile = false);
+  void Close();
+  bool IsOpen() const { return m_fd >= 0; }
+  bool IsDevice() const { return m_isDevice; }
+  const std::string& Path() const { return m_path; }
+
+  // Logical sector size of a device; 512 for a plain file.
+  std::uint32_t SectorSize() const { return m_sectorSize; }
+  // Size in bytes (device size or file length); -1 when it cannot be told.
+  std::int64_t Size() const;
+  bool Geometry(DiskGeometry* out) const;
+
+  bool ReadAt(void* buffer, std::size_t length, std::int64_t offset);
+  bool WriteAt(const void* buffer, std::size_t length, std::int64_t offset);
+  // Flushes written data to the medium.
+  bool Sync();
+  // Sets a plain file's length (a longer file is sparse); refused on devices.
+  bool Resize(std::int64_t length);
+
+  // errno of the last failed call (0 when the failure was an alignment or
+  // short transfer rather than a system error).
+  int LastError() const { return m_lastError; }
+  // A sentence for the user: what failed on which path, and why.
+  std::string LastErrorText() const;
+
+ private:
+  bool Aligned(std::size_t length, std::int64_t offset) const;
+
+  int m_fd = -1;
+  bool m_isDevice = false;
+  std::uint32_t m_sectorSize = 512;
+  std::string m_path;
+  int m_lastError = 0;
+  std::string m_lastOp;
+};

@@ -1,0 +1,20 @@
+#include "tests/support/LoopDevice.h"
+
+#include <unistd.h>
+
+#include "tests/support/RunProgram.h"
+
+LoopDevice::~LoopDevice() {
+  if (!m_device.empty()) RunProgram({"losetup", "-d", m_device});
+}
+
+std::string LoopDevice::Attach(const std::string& imagePath) {
+  if (geteuid() != 0) return "loop devices need root";
+  if (!ProgramExists("losetup")) return "losetup is not installed";
+  ProgramResult r = RunProgram({"losetup", "-f", "--show", imagePath});
+  if (r.exitCode != 0) return "losetup failed: " + r.output;
+  while (!r.output.empty() && (r.output.back() == '\n' || r.output.back() == ' ')) r.output.pop_back();
+  if (r.output.rfind("/dev/", 0) != 0) return "losetup printed no device: " + r.output;
+  m_device = r.output;
+  return {};
+}
