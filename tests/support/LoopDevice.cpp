@@ -8,10 +8,13 @@ LoopDevice::~LoopDevice() {
   if (!m_device.empty()) RunProgram({"losetup", "-d", m_device});
 }
 
-std::string LoopDevice::Attach(const std::string& imagePath) {
+std::string LoopDevice::Attach(const std::string& imagePath, bool readOnly) {
   if (geteuid() != 0) return "loop devices need root";
   if (!ProgramExists("losetup")) return "losetup is not installed";
-  ProgramResult r = RunProgram({"losetup", "-f", "--show", imagePath});
+  std::vector<std::string> argv = {"losetup", "-f", "--show"};
+  if (readOnly) argv.push_back("-r");
+  argv.push_back(imagePath);
+  ProgramResult r = RunProgram(argv);
   if (r.exitCode != 0) return "losetup failed: " + r.output;
   while (!r.output.empty() && (r.output.back() == '\n' || r.output.back() == ' ')) r.output.pop_back();
   if (r.output.rfind("/dev/", 0) != 0) return "losetup printed no device: " + r.output;

@@ -11,8 +11,9 @@ class LoopDevice {
   LoopDevice(const LoopDevice&) = delete;
   LoopDevice& operator=(const LoopDevice&) = delete;
 
-  // Empty on success, else the reason.
-  std::string Attach(const std::string& imagePath);
+  // Empty on success, else the reason. A read-only device refuses to be
+  // opened for writing.
+  std::string Attach(const std::string& imagePath, bool readOnly = false);
   const std::string& device() const { return m_device; }
 
  private:
