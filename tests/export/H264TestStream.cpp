@@ -1,6 +1,7 @@
 #include "tests/export/H264TestStream.h"
 
 #include <stdexcept>
+#include <string>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -31,7 +32,8 @@ void SplitNals(const AVPacket* pkt, int picture, TestStream* out) {
 }
 }  // namespace
 
-TestStream EncodeTestStream(int width, int height, int frameRate, int pictures, int gop) {
+TestStream EncodeTestStream(int width, int height, int frameRate, int pictures, int gop, int slices) {
+  av_log_set_level(AV_LOG_ERROR);
   const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
   if (!codec) throw std::runtime_error("libx264 is not available");
   AVCodecContext* c = avcodec_alloc_context3(codec);
@@ -46,7 +48,8 @@ TestStream EncodeTestStream(int width, int height, int frameRate, int pictures, 
   c->bit_rate = 200000;
   av_opt_set(c->priv_data, "preset", "ultrafast", 0);
   av_opt_set(c->priv_data, "profile", "baseline", 0);
-  av_opt_set(c->priv_data, "x264-params", "scenecut=0:sliced-threads=0", 0);
+  const std::string params = "scenecut=0:sliced-threads=0:slices=" + std::to_string(slices);
+  av_opt_set(c->priv_data, "x264-params", params.c_str(), 0);
   c->thread_count = 1;
   if (avcodec_open2(c, codec, nullptr) < 0) throw std::runtime_error("cannot open libx264");
   AVFrame* f = av_frame_alloc();

@@ -21,5 +21,5 @@ struct TestStream {
   std::vector<std::vector<std::uint8_t>> pictures;
 };
 
-// `pictures` pictures, a key picture every `gop`.
-TestStream EncodeTestStream(int width, int height, int frameRate, int pictures, int gop);
+// `pictures` pictures, a key picture every `gop`, each picture in `slices` slices.
+TestStream EncodeTestStream(int width, int height, int frameRate, int pictures, int gop, int slices = 1);
