@@ -1,0 +1,82 @@
+#include "engine/present/ChannelPacing.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/present/FpsCtrl.h"
+
+namespace {
+// Calls of other channels ignored after a master is chosen.
+constexpr int kSettleCalls = 7;
+// Each 100 ms of master stream time the master's wait shrinks by 1 ms.
+constexpr std::int64_t kDriftStep = 100000;
+// At normal speed the master waits a little longer when its video queue
+// runs low or channel 0's sound queue fills up.
+constexpr int kLowVideoRecords = 40;
+constexpr int kHighAudioRecords = 65;
+}  // namespace
+
+void CChannelPacing::Start() {
+  m_master = -1;
+  m_accumulator = 0;
+}
+
+void CChannelPacing::SetAllRates(double speed, const std::array<CFpsCtrl*, kPacedChannels>& pacers) {
+  m_speed = speed;
+  for (CFpsCtrl* p : pacers)
+    if (p) p->SetSpeed(speed);
+}
+
+void CChannelPacing::SetQueueCounts(int c, int videoRecords, int audioRecords) {
+  if (c < 0 || c >= kPacedChannels) return;
+  m_videoCount[c] = videoRecords;
+  m_audioCount[c] = audioRecords;
+}
+
+void CChannelPacing::PaceMaster(int c, std::int64_t t, CFpsCtrl& pacer) {
+  const std::int64_t last = m_masterLast;
+  if (last != 0) {
+    m_accumulator += std::int32_t(std::uint32_t(t) - std::uint32_t(last));
+    if (m_accumulator > kDriftStep) {
+      m_accumulator -= kDriftStep;
+      pacer.AddAdjustment(-1);
+    }
+  }
+  if (m_speed == 1.0) {
+    if (m_videoCount[c] < kLowVideoRecords) pacer.AddAdjustment(1);
+    if (m_audioCount[0] > kHighAudioRecords) pacer.AddAdjustment(1);
+  }
+  m_masterLast = t;
+}
+
+void CChannelPacing::Pace(int c, std::int64_t t, double frameRate,
+                          const std::array<CFpsCtrl*, kPacedChannels>& pacers) {
+  if (c < 0 || c >= kPacedChannels || !pacers[c]) return;
+  CFpsCtrl& pacer = *pacers[c];
+  pacer.Correct(std::uint32_t(t), frameRate);
+  const int interval = frameRate != 0 ? std::abs(int(1000 / frameRate)) : 1;
+  if (t == -1) return;
+  int expected = -1;
+  if (m_master.compare_exchange_strong(expected, c)) m_settle = kSettleCalls;
+  if (c == m_master) return PaceMaster(c, t, pacer);
+
+  const std::int64_t masterLast = m_masterLast;
+  if (masterLast == 0) return;
+  if (m_settle > 0) {
+    --m_settle;
+    return;
+  }
+  const double speed = m_speed != 0 ? double(m_speed) : 1.0;
+  const std::int32_t ahead = std::int32_t(std::uint32_t(t) - std::uint32_t(masterLast));
+  const int distance = int(ahead / (1000 * speed));
+  const int sign = distance > 0 ? 1 : -1;
+  const int a = std::abs(distance);
+  if (a < interval / 6 && sign > 0 && m_master != 0 && c == 0) {
+    m_master = 0;
+    m_masterLast = t;
+  }
+  if (a == 0) return;
+  const int k = a / 6 + 1;
+  if (k <= 5 || k <= interval / 5) pacer.AddAdjustment(sign * k);
+  else pacer.AddAdjustment(sign * (speed < 4 ? 6 : k));
+}

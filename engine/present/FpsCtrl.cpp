@@ -1,0 +1,112 @@
+#include "engine/present/FpsCtrl.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+// A stream step longer than this (microseconds) is a jump, not a step.
+constexpr std::int32_t kMaxStep = 1111111;
+// The bound on a correction when no picture rate is known (milliseconds).
+constexpr int kDefaultLimit = 39;
+
+// Pictures a second actually shown at each play speed: key pictures only
+// from double speed up.
+double ShownPerSecond(double speed, double frameRate) {
+  switch (int(speed)) {
+    case -1:
+    case 1: return std::fabs(frameRate);
+    case 2: return 2;
+    case 4:
+    case 16:
+    case 32: return 4;
+    case 8: return 8;
+    default: return frameRate * speed;
+  }
+}
+}  // namespace
+
+CFpsCtrl::CFpsCtrl(double frameRate, int channel, TickSource tick)
+    : m_channel(channel), m_tick(tick ? tick : &TickNow), m_pictureDelay(1000.0 / (frameRate > 0 ? frameRate : 30.0)) {}
+
+double CFpsCtrl::Rate() const { return 1000.0 / m_pictureDelay; }
+
+double CFpsCtrl::SetRate(double rate) {
+  if (std::isfinite(rate) && rate > 0) m_pictureDelay = 1000.0 / rate;
+  Wake();
+  return Rate();
+}
+
+void CFpsCtrl::Reset() {
+  m_lastTick = kNoTick;
+  m_fraction = 0;
+  m_correction = 0;
+  m_adjustment = 0;
+  m_count = 0;
+}
+
+int CFpsCtrl::Correct(std::uint32_t t, double frameRate) {
+  m_frameRate = frameRate;
+  const Tick now = m_tick();
+  std::int32_t elapsed = 0;
+  if (m_lastTick == kNoTick) {
+    m_lastTick = now;
+  } else {
+    elapsed = std::int32_t(now - m_lastTick) - m_adjustment.exchange(0);
+    m_lastTick = now;
+  }
+  // Unsigned difference, read as signed: stream times that wrap their low
+  // 32 bits still give the true step.
+  std::int32_t step = std::int32_t(t - m_prevStream);
+  m_prevStream = t;
+  const double speed = m_speed;
+  if (std::abs(std::int64_t(step)) > kMaxStep && speed < 16) step = 0;
+
+  if (t == 0 || t == 0xFFFFFFFFu) {
+    double base = 250;
+    if (speed < 0) base = frameRate != 0 ? 1000.0 / std::fabs(frameRate) : double(m_pictureDelay);
+    else if (speed <= 1) base = std::trunc(double(m_pictureDelay));
+    m_correction += int(base) - elapsed;
+    if (m_correction < -base) m_correction = int(-base * 0.8);
+    else if (m_correction > base) m_correction = int(base * 0.8);
+    return m_count;
+  }
+
+  // Wall-clock milliseconds this step takes at this speed; the fraction
+  // left over is carried until it makes a whole millisecond, which then
+  // lengthens the step it falls in.
+  const double x = std::fabs(step / 1000.0 / (speed != 0 ? speed : 1.0));
+  int n = int(x);
+  m_fraction += x - n;
+  if (m_fraction > 1) {
+    m_fraction -= 1;
+    ++n;
+  }
+  const int gap = n - elapsed;
+  m_correction += std::abs(gap) <= 2 ? gap : gap / 2;
+
+  const double shown = ShownPerSecond(speed, frameRate);
+  const int limit = shown != 0 && speed != 0 ? int(std::fabs(1400.0 / speed / shown)) : kDefaultLimit;
+  if (m_correction < -limit) m_correction = -limit;
+  if (m_correction > limit) m_correction = limit;
+  return ++m_count;
+}
+
+void CFpsCtrl::Wait() {
+  const int w = m_correction + m_adjustment;
+  if (w <= 1) return;
+  std::unique_lock lock(m_eventLock);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(w);
+  while (!m_eventSet) {
+    if (m_eventCond.wait_until(lock, deadline) == std::cv_status::timeout) break;
+  }
+  m_eventSet = false;
+}
+
+void CFpsCtrl::Wake() {
+  {
+    std::lock_guard lock(m_eventLock);
+    m_eventSet = true;
+  }
+  m_eventCond.notify_all();
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The frame pacer of one channel: after each picture it computes how long
+// the video thread waits before the next one, aiming at the recording's
+// picture interval at the play speed, from the pictures' stream times when
+// they are known and from the nominal frame rate otherwise.
+//
+// Correct() and Wait() run on the channel's video thread. SetRate(), Wake()
+// and SetSpeed() may come from any thread; AddAdjustment() comes from any
+// video thread (the cross-channel pacing).
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+#include "engine/present/Tick.h"
+
+class CFpsCtrl {
+ public:
+  CFpsCtrl(double frameRate, int channel, TickSource tick = &TickNow);
+  virtual ~CFpsCtrl() = default;
+  CFpsCtrl(const CFpsCtrl&) = delete;
+  CFpsCtrl& operator=(const CFpsCtrl&) = delete;
+
+  int Channel() const { return m_channel; }
+  double Rate() const;
+  // Pictures per second; a wait in progress ends at once. A rate that is not
+  // a positive number keeps the one in force (it would divide by zero).
+  double SetRate(double rate);
+  void SetSpeed(double speed) { m_speed = speed; }
+  double Speed() const { return m_speed; }
+  // The first time record after a start or a seek.
+  void Reset();
+  void AddAdjustment(int milliseconds) { m_adjustment += milliseconds; }
+  // t: low 32 bits of the picture's stream time (microseconds; 0 or all bits
+  // set = unknown); frameRate: signed, negative in backward play. Returns
+  // the count of pictures paced with a stream time.
+  int Correct(std::uint32_t t, double frameRate);
+  // Waits correction + adjustment milliseconds, or until woken.
+  void Wait();
+  void Wake();
+
+  // For the tests and the overlay.
+  int Correction() const { return m_correction; }
+  int Adjustment() const { return m_adjustment; }
+  int NextWait() const { return m_correction + m_adjustment; }
+
+ private:
+  static constexpr Tick kNoTick = 0xFFFFFFFFu;
+
+  const int m_channel;
+  const TickSource m_tick;
+
+  // Written by any thread.
+  std::atomic<double> m_pictureDelay;  // milliseconds
+  std::atomic<double> m_speed{0};
+  std::atomic<int> m_adjustment{0};
+
+  // Video thread only.
+  double m_frameRate = 0;
+  int m_correction = 0;
+  Tick m_lastTick = kNoTick;
+  std::uint32_t m_prevStream = 0;
+  double m_fraction = 0;
+  int m_count = 0;
+
+  // The wake-up event (auto-reset), guarded by m_eventLock.
+  std::mutex m_eventLock;
+  std::condition_variable m_eventCond;
+  bool m_eventSet = false;
+};

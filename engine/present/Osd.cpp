@@ -1,0 +1,150 @@
+#include "engine/present/Osd.h"
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+#include <QPainter>
+
+namespace {
+struct SpeedUnit {
+  double factor;
+  const char* text;
+};
+constexpr SpeedUnit kSpeedUnits[] = {{1.0, "Km/h"}, {0.6214, "Mile/h"}, {0.5399, "Knot"}};
+
+// Line steps of the two blocks (pixels).
+constexpr int kObdLineStep = 20;
+constexpr int kInfoLineStep = 24;
+constexpr std::uint32_t kLabelColor = 255;  // red
+
+template <typename... Args>
+std::string Format(const char* format, Args... args) {
+  char text[256];
+  std::snprintf(text, sizeof text, format, args...);
+  return text;
+}
+
+int EdgeRelative(int setting, int size) { return setting < 0 ? size + setting : setting; }
+
+// Text drawn with its cell's top-left corner at (x, y).
+void DrawLine(QPainter& p, int x, int y, const std::string& text) {
+  p.drawText(QPoint(x, y + p.fontMetrics().ascent()), QString::fromStdString(text));
+}
+
+std::string LocalTimeText(std::int64_t seconds) {
+  const std::time_t t = std::time_t(seconds);
+  std::tm tm{};
+  if (!localtime_r(&t, &tm)) return "";
+  char text[64];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
+  return text;
+}
+
+void DrawVehicle(QPainter& p, const OsdSettings& s, const OsdVehicle& v, int w, int h) {
+  p.setFont(s.obdFont);
+  p.setPen(ColorFromColorRef(s.obdColor));
+  const int x = EdgeRelative(s.obdX, w);
+  int y = EdgeRelative(s.obdY, h);
+  const int step = s.obdY < 0 ? -kObdLineStep : kObdLineStep;
+  for (const std::string& line : VehicleLines(v, s.speedUnit, s.temperatureUnit)) {
+    DrawLine(p, x, y, line);
+    y += step;
+  }
+}
+
+void DrawInfo(QPainter& p, const OsdSettings& s, const OsdChannelState& c, int w, int h) {
+  p.setFont(s.infoFont);
+  p.setPen(ColorFromColorRef(s.infoColor));
+  const int x = EdgeRelative(s.infoX, w);
+  int y = EdgeRelative(s.infoY, h);
+  const int step = s.infoY < 0 ? -kInfoLineStep : kInfoLineStep;
+  const std::string lines[] = {
+      LocalTimeText(c.channelTime) + Format(" pts = %lld", (long long)c.streamTime),
+      Format("fps: %2d, bps: %4d kbps, P/I: %2d", c.picturesLastSecond, int(c.bytesLastSecond * 8 / 1024),
+             c.picturesPerGroup),
+      Format("video: q = %2d, c = %4d KB", c.videoRecords, int(c.videoBytes / 1024)),
+      Format("audio: q = %2d, c = %4d KB", c.audioRecords, int(c.audioBytes / 1024)),
+  };
+  for (const std::string& line : lines) {
+    DrawLine(p, x, y, line);
+    y += step;
+  }
+}
+
+void DrawSpeedLabel(QPainter& p, const OsdSettings& s, const OsdChannelState& c, int w, int h) {
+  const std::string label = SpeedLabel(c.speed);
+  if (label.empty()) return;
+  const bool large = w >= 640 && h >= 480;
+  p.setFont(s.infoFont);
+  p.setPen(ColorFromColorRef(kLabelColor));
+  DrawLine(p, c.crop.left + 10 + (large ? 32 : 20), h + c.crop.bottom - 40 + (large ? 8 : 2), label);
+}
+}  // namespace
+
+QColor ColorFromColorRef(std::uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+
+COsdSettings::COsdSettings() { m_settings.infoFont.setPixelSize(24); }
+
+void COsdSettings::SetObdFont(int x, int y, std::uint32_t color, int height, const std::string& face) {
+  QFont font(QString::fromStdString(face));
+  font.setPixelSize(height > 0 ? height : 1);
+  font.setWeight(QFont::Black);
+  std::lock_guard lock(m_lock);
+  m_settings.obdFont = font;
+  m_settings.obdFontSet = true;
+  m_settings.obdColor = color;
+  m_settings.obdX = x;
+  m_settings.obdY = y;
+}
+
+void COsdSettings::SetObdUnits(int speedUnit, int temperatureUnit) {
+  std::lock_guard lock(m_lock);
+  m_settings.speedUnit = speedUnit;
+  m_settings.temperatureUnit = temperatureUnit;
+}
+
+void COsdSettings::SetInfo(bool on, std::uint32_t color) {
+  std::lock_guard lock(m_lock);
+  m_settings.infoOn = on;
+  m_settings.infoColor = color;
+}
+
+OsdSettings COsdSettings::Copy() const {
+  std::lock_guard lock(m_lock);
+  return m_settings;
+}
+
+std::string SpeedLabel(double speed) {
+  if (speed == 1.0 || speed == 1.1 || speed == -1.1 || speed == 0 || !std::isfinite(speed)) return "";
+  if (speed > 1 || speed < 0) return Format("%0.0fx", speed);
+  // Slow rates are powers of two; rounding keeps 1/32 from printing as
+  // 1/31 when the logarithm comes out a hair short.
+  return Format("1/%dx", int(std::lround(std::exp2(-std::log2(speed)))));
+}
+
+std::vector<std::string> VehicleLines(const OsdVehicle& v, int speedUnit, int temperatureUnit) {
+  const SpeedUnit& unit = kSpeedUnits[speedUnit >= 0 && speedUnit < 3 ? speedUnit : 0];
+  const bool fahrenheit = temperatureUnit == 1;
+  std::vector<std::string> lines = {
+      Format("Speed: %3.1f %s", v.speed * unit.factor, unit.text),
+      Format("RPM: %4d", v.engineSpeed),
+      Format("Engine Loading: %2d%%", v.engineLoad),
+      Format("Battery Voltage: %2.1f V", v.batteryVoltage),
+      Format("Engine Temperature: %2d %c", fahrenheit ? v.coolant * 9 / 5 + 32 : v.coolant, fahrenheit ? 'F' : 'C'),
+      Format("Throttle Position: %2d%%", v.throttle),
+  };
+  if (v.status & 0x80) lines.push_back("Emergency Braking");
+  return lines;
+}
+
+void DrawOsd(QImage& picture, const OsdSettings& settings, const OsdChannelState& state) {
+  if (picture.isNull()) return;
+  const int w = picture.width(), h = picture.height();
+  QPainter p(&picture);
+  p.setBackgroundMode(Qt::TransparentMode);
+  if (state.vehicle.present && settings.obdFontSet) DrawVehicle(p, settings, state.vehicle, w, h);
+  if (settings.infoOn) DrawInfo(p, settings, state, w, h);
+  DrawSpeedLabel(p, settings, state, w, h);
+}

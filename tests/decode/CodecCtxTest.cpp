@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "engine/decode/CodecCtx.h"
+#include "tests/support/H264Stream.h"
+
+namespace {
+const std::vector<NalUnit>& Stream() {
+  static const std::vector<NalUnit> nals = [] {
+    std::string error;
+    auto n = EncodeH264({.width = 320, .height = 240, .frames = 30, .gop = 10}, &error);
+    EXPECT_FALSE(n.empty()) << error;
+    return n;
+  }();
+  return nals;
+}
+
+// Feeds NAL units one at a time and reads the frame number of each picture.
+std::vector<int> DecodeAll(CCodecCtx& codec, const std::vector<NalUnit>& nals, bool drain) {
+  std::vector<int> frames;
+  QImage image(320, 240, QImage::Format_RGB32);
+  auto collect = [&] {
+    while (codec.Receive()) {
+      EXPECT_TRUE(codec.Open(codec.FrameWidth(), codec.FrameHeight(), 32));
+      EXPECT_TRUE(codec.ConvertFrame(image.bits(), int(image.bytesPerLine())));
+      frames.push_back(ReadFrameNumber(image));
+    }
+  };
+  for (std::size_t i = 0; i < nals.size(); ++i) {
+    codec.Send(nals[i].bytes.data(), nals[i].bytes.size(), std::int64_t(i));
+    collect();
+  }
+  if (drain) {
+    codec.Send(nullptr, 0, 0);
+    collect();
+  }
+  return frames;
+}
+
+std::vector<int> Range(int from, int to) {
+  std::vector<int> v;
+  for (int i = from; i < to; ++i) v.push_back(i);
+  return v;
+}
+}  // namespace
+
+TEST(CodecCtx, DecodesSingleNalPacketsInOrderAndDrainsAtTheEnd) {
+  CCodecCtx codec;
+  ASSERT_TRUE(codec.Open(0, 0, 0));
+  EXPECT_EQ(DecodeAll(codec, Stream(), /*drain=*/true), Range(0, 30));
+}
+
+TEST(CodecCtx, DecodesAgainAfterADrainAndAfterASeek) {
+  CCodecCtx codec;
+  ASSERT_TRUE(codec.Open(0, 0, 0));
+  DecodeAll(codec, Stream(), true);
+  // A seek lands on the second group: its parameter sets and key picture first.
+  std::vector<NalUnit> tail;
+  bool started = false;
+  for (const NalUnit& n : Stream()) {
+    started = started || (n.Header() == 0x67 && &n != &Stream().front());
+    if (started) tail.push_back(n);
+  }
+  EXPECT_EQ(DecodeAll(codec, tail, true), Range(10, 30));
+  codec.Flush();
+  EXPECT_EQ(DecodeAll(codec, tail, true), Range(10, 30));
+}
+
+TEST(CodecCtx, KeepsTagsAndKeyFlagsWithTheirPictures) {
+  CCodecCtx codec;
+  ASSERT_TRUE(codec.Open(0, 0, 0));
+  const auto& nals = Stream();
+  int keys = 0;
+  for (std::size_t i = 0; i < nals.size(); ++i) {
+    codec.Send(nals[i].bytes.data(), nals[i].bytes.size(), std::int64_t(i));
+    while (codec.Receive()) {
+      EXPECT_EQ(nals[std::size_t(codec.FrameTag())].frame, nals[i].frame);
+      keys += codec.FrameIsKey();
+      EXPECT_EQ(codec.FrameIsKey(), nals[i].Header() == 0x65);
+    }
+  }
+  EXPECT_EQ(keys, 3);
+}
+
+TEST(CodecCtx, RefusesUnknownOutputFormatsAndConvertsStoredPictures) {
+  CCodecCtx codec;
+  EXPECT_FALSE(codec.Open(320, 240, 24));
+  ASSERT_TRUE(codec.Open(320, 240, 32));
+  const auto& nals = Stream();
+  std::vector<std::uint8_t> stored(I420Bytes(320, 240));
+  for (std::size_t i = 0; i < nals.size() && stored[0] == 0; ++i) {
+    codec.Send(nals[i].bytes.data(), nals[i].bytes.size(), 0);
+    if (codec.Receive()) codec.CopyFrameToI420(stored.data());
+  }
+  // Picture 0 kept as I420, then converted after later pictures were decoded.
+  for (std::size_t i = 0; i < 12; ++i) {
+    codec.Send(nals[i].bytes.data(), nals[i].bytes.size(), 0);
+    while (codec.Receive()) {}
+  }
+  QImage image(320, 240, QImage::Format_RGB32);
+  ASSERT_TRUE(codec.ConvertI420(stored.data(), image.bits(), int(image.bytesPerLine())));
+  EXPECT_EQ(ReadFrameNumber(image), 0);
+}
+
+TEST(CodecCtx, SkipsDamagedPacketsWithoutFailingLaterOnes) {
+  CCodecCtx codec;
+  ASSERT_TRUE(codec.Open(0, 0, 0));
+  std::vector<std::uint8_t> junk = {0, 0, 0, 1, 0x65, 0xFF, 0x00, 0x13, 0x37};
+  codec.Send(junk.data(), junk.size(), 0);
+  while (codec.Receive()) {}
+  std::vector<std::uint8_t> tiny = {0, 0, 0, 1};
+  codec.Send(tiny.data(), tiny.size(), 0);
+  while (codec.Receive()) {}
+  EXPECT_EQ(DecodeAll(codec, Stream(), true), Range(0, 30));
+}

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "engine/present/ChannelPacing.h"
+#include "engine/present/FpsCtrl.h"
+
+namespace {
+// A clock the test moves by hand.
+Tick g_now = 1000;
+Tick FakeTick() { return g_now; }
+
+// Shows `pictures` pictures, each taking `work` ms plus the pacer's wait;
+// returns the waits.
+std::vector<int> Play(CFpsCtrl& pacer, int pictures, int work, std::uint32_t t0, std::int32_t step, double f) {
+  std::vector<int> waits;
+  std::uint32_t t = t0;
+  for (int i = 0; i < pictures; ++i) {
+    g_now += Tick(work);
+    pacer.Correct(t, f);
+    const int w = pacer.NextWait();
+    waits.push_back(w);
+    g_now += Tick(w > 1 ? w : 0);
+    if (step) t += std::uint32_t(step);
+  }
+  return waits;
+}
+}  // namespace
+
+TEST(FpsCtrl, WithoutStreamTimesWaitsConvergeOnTheIntervalLessTheWork) {
+  CFpsCtrl pacer(30, 0, &FakeTick);
+  pacer.SetRate(25);
+  pacer.SetSpeed(1);
+  const auto waits = Play(pacer, 40, 10, 0, 0, 25);
+  EXPECT_EQ(waits.back(), 30);
+  EXPECT_EQ(waits[1], 30) << "one picture late the correction is there";
+}
+
+TEST(FpsCtrl, ClampsACorrectionPastTheIntervalToFourFifths) {
+  CFpsCtrl pacer(25, 0, &FakeTick);
+  pacer.SetSpeed(1);
+  pacer.Correct(0, 25);              // first: elapsed 0, correction 40 -> clamp? no, exactly 40
+  EXPECT_EQ(pacer.Correction(), 40);
+  pacer.Correct(0, 25);              // elapsed 0 again: 80 passes 40
+  EXPECT_EQ(pacer.Correction(), 32);
+  g_now += 200;
+  pacer.Correct(0, 25);              // 32 + 40 - 200 = -128
+  EXPECT_EQ(pacer.Correction(), -32);
+}
+
+TEST(FpsCtrl, StreamTimesSetThePaceAndFractionsAddUp) {
+  CFpsCtrl pacer(30, 0, &FakeTick);
+  pacer.SetSpeed(1);
+  // 30 pictures a second: steps of 33,333 us. A second of pictures must take
+  // a second of wall clock, not run fast by the lost fractions.
+  const auto waits = Play(pacer, 300, 5, 5000, 33333, 30);
+  const Tick start = g_now;
+  Play(pacer, 300, 5, 5000 + 300 * 33333, 33333, 30);
+  const int spent = int(g_now - start);
+  EXPECT_NEAR(spent, 10000, 30) << "300 pictures at 30 a second";
+  (void)waits;
+}
+
+TEST(FpsCtrl, LimitsTheCorrectionByTheShownRate) {
+  struct Case { double speed; double f; int limit; };
+  const Case cases[] = {
+      {4, 25, 87},    // 1400 / 4 / 4 = 87.5
+      {1, 25, 56},    // 1400 / 1 / 25
+      {2, 25, 350},   // 1400 / 2 / 2
+      {0.5, 25, 224}, // 1400 / 0.5 / 12.5
+      {1, 0, 39},     // no rate known
+  };
+  for (const Case& c : cases) {
+    CFpsCtrl pacer(25, 0, &FakeTick);
+    pacer.SetSpeed(c.speed);
+    pacer.Correct(1000, c.f);
+    // A step of 100 s is no jump at these speeds only above 16; use a large
+    // regular step by many small calls with no wall time passing.
+    for (int i = 0; i < 200; ++i) pacer.Correct(1000 + std::uint32_t(i + 1) * 1000000, c.f);
+    EXPECT_EQ(pacer.Correction(), c.limit) << "speed " << c.speed << " f " << c.f;
+  }
+}
+
+TEST(FpsCtrl, AJumpIsNoStepAndWrappedTimesStillStep) {
+  CFpsCtrl pacer(25, 0, &FakeTick);
+  pacer.SetSpeed(1);
+  pacer.Correct(100, 25);
+  pacer.Correct(100 + 1200000, 25);  // 1.2 s: a jump below speed 16
+  EXPECT_EQ(pacer.Correction(), 0);
+  // Low 32 bits wrapping to a small value is a 40 ms step like any other
+  // (half of it taken at once), not a jump.
+  CFpsCtrl wrap(25, 0, &FakeTick);
+  wrap.SetSpeed(1);
+  wrap.Correct(0xFFFFFF00u, 25);
+  wrap.Correct(0xFFFFFF00u + 40000u, 25);
+  EXPECT_EQ(wrap.Correction(), 20);
+}
+
+TEST(FpsCtrl, ARateOfZeroNeitherDividesByZeroNorChangesTheRate) {
+  CFpsCtrl pacer(25, 0, &FakeTick);
+  EXPECT_DOUBLE_EQ(pacer.SetRate(0), 25);
+  EXPECT_DOUBLE_EQ(pacer.SetRate(-3), 25);
+  pacer.SetSpeed(-1);
+  pacer.Correct(0, 0);  // backward, no stream time, no frame rate
+  EXPECT_EQ(pacer.Correction(), 40);
+  pacer.SetSpeed(0);
+  pacer.Correct(5000, 0);
+  pacer.Correct(45000, 0);
+  EXPECT_LE(std::abs(pacer.Correction()), 40);
+}
+
+TEST(ChannelPacing, FollowsTheMasterAfterSettling) {
+  std::vector<std::unique_ptr<CFpsCtrl>> owned;
+  std::array<CFpsCtrl*, kPacedChannels> pacers{};
+  for (int c = 0; c < kPacedChannels; ++c) {
+    owned.push_back(std::make_unique<CFpsCtrl>(25, c, &FakeTick));
+    pacers[std::size_t(c)] = owned.back().get();
+  }
+  CChannelPacing pacing;
+  pacing.Start();
+  pacing.SetAllRates(1, pacers);
+  for (int c = 0; c < kPacedChannels; ++c) pacing.SetQueueCounts(c, 100, 0);
+  const std::int64_t t = 5000000;
+  pacing.Pace(1, t, 25, pacers);  // channel 1 becomes the master
+  EXPECT_EQ(pacing.Master(), 1);
+  for (int i = 0; i < 7; ++i) pacing.Pace(2, t + 30000, 25, pacers);
+  EXPECT_EQ(pacers[2]->Adjustment(), 0) << "the first seven calls change nothing";
+
+  struct Case { int channel; std::int64_t offsetUs; int adjustment; };
+  const Case cases[] = {
+      {2, 30000, 6},    // 30 ms ahead: k = 6, not past 40 / 5
+      {3, 12000, 3},    // 12 ms ahead
+      {4, -30000, -6},  // 30 ms behind
+      {5, 200000, 6},   // far ahead at speed 1: capped at 6
+      {6, 0, 0},
+  };
+  for (const Case& c : cases) {
+    pacers[std::size_t(c.channel)]->Reset();
+    pacing.Pace(c.channel, t + c.offsetUs, 25, pacers);
+    EXPECT_EQ(pacers[std::size_t(c.channel)]->Adjustment(), c.adjustment) << "channel " << c.channel;
+  }
+  // Channel 0 close ahead of the master takes over.
+  pacing.Pace(0, t + 1000, 25, pacers);
+  EXPECT_EQ(pacing.Master(), 0);
+}
+
+TEST(ChannelPacing, TheMasterSlowsWhenItsQueueRunsLow) {
+  std::array<CFpsCtrl*, kPacedChannels> pacers{};
+  CFpsCtrl master(25, 0, &FakeTick);
+  pacers[0] = &master;
+  CChannelPacing pacing;
+  pacing.Start();
+  pacing.SetAllRates(1, pacers);
+  pacing.SetQueueCounts(0, 10, 70);
+  pacing.Pace(0, 1000000, 25, pacers);
+  EXPECT_EQ(master.Adjustment(), 2) << "video queue low and sound queue high";
+}
