@@ -11,3 +11,8 @@ find_package(Qt6 REQUIRED COMPONENTS Core Gui)
 if(NOT TOV_ENGINE_ONLY)
   find_package(Qt6 REQUIRED COMPONENTS Widgets Multimedia WebEngineWidgets Test)
 endif()
+
+# libudev: the drive lists and card arrival.
+pkg_check_modules(UDEV REQUIRED IMPORTED_TARGET libudev)
+add_library(tov_udev INTERFACE)
+target_link_libraries(tov_udev INTERFACE PkgConfig::UDEV)

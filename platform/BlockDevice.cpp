@@ -1,5 +1,7 @@
 #include "platform/BlockDevice.h"
 
+#include "platform/DiskAccess.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -24,12 +26,16 @@ BlockDevice::~BlockDevice() { Close(); }
 bool BlockDevice::Open(const std::string& path, Access access, bool createFile) {
   Close();
   m_path = path;
-  int flags = O_CLOEXEC | (access == Access::ReadWrite ? O_RDWR : O_RDONLY);
-  if (createFile && access == Access::ReadWrite) flags |= O_CREAT;
+  const bool write = access != Access::Read;
+  int flags = O_CLOEXEC | (write ? O_RDWR : O_RDONLY);
+  if (createFile && write) flags |= O_CREAT;
+  // On a block device O_EXCL without O_CREAT asks the kernel for sole use:
+  // refused while a partition of it is mounted or held.
+  if (access == Access::ReadWriteExclusive && !createFile) flags |= O_EXCL;
   m_fd = ::open(path.c_str(), flags, 0644);
   if (m_fd < 0) {
     m_lastError = errno;
-    m_lastOp = access == Access::ReadWrite ? "open for writing" : "open for reading";
+    m_lastOp = write ? "open for writing" : "open for reading";
     return false;
   }
   struct stat st{};
@@ -123,6 +129,11 @@ bool BlockDevice::Sync() {
   return true;
 }
 
+bool BlockDevice::RereadPartitions() {
+  if (m_fd < 0 || !m_isDevice) return false;
+  return ::ioctl(m_fd, BLKRRPART) == 0;
+}
+
 bool BlockDevice::Resize(std::int64_t length) {
   m_lastOp = "resize";
   if (m_fd < 0 || m_isDevice || length < 0) {
@@ -137,12 +148,10 @@ bool BlockDevice::Resize(std::int64_t length) {
 }
 
 std::string BlockDevice::LastErrorText() const {
+  if (m_lastOp.rfind("open", 0) == 0 && m_lastError != 0)
+    return DescribeOpenRefusal(m_path, m_lastOp == "open for writing", m_lastError);
   std::string text = "cannot " + m_lastOp + " " + m_path;
-  if (m_lastError == EACCES || m_lastError == EPERM)
-    text += ": permission denied (raw access needs read" +
-            std::string(m_lastOp == "open for writing" ? " and write" : "") +
-            " rights on the device, e.g. membership of the 'disk' group)";
-  else if (m_lastError != 0)
+  if (m_lastError != 0)
     text += std::string(": ") + std::strerror(m_lastError);
   else if (m_lastOp == "read")
     text += ": the data ends before the requested position";

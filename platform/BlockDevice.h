@@ -25,7 +25,9 @@ struct DiskGeometry {
 
 class BlockDevice {
  public:
-  enum class Access { Read, ReadWrite };
+  // ReadWriteExclusive: a block device is opened only when nothing else has
+  // it open exclusively and none of its partitions is mounted.
+  enum class Access { Read, ReadWrite, ReadWriteExclusive };
 
   BlockDevice() = default;
   ~BlockDevice();
@@ -50,6 +52,9 @@ class BlockDevice {
   bool WriteAt(const void* buffer, std::size_t length, std::int64_t offset);
   // Flushes written data to the medium.
   bool Sync();
+  // Asks the kernel to read a device's partition table again (after the
+  // start of the disk was rewritten); false on plain files.
+  bool RereadPartitions();
   // Sets a plain file's length (a longer file is sparse); refused on devices.
   bool Resize(std::int64_t length);
 

@@ -1,0 +1,10 @@
+#pragma once
+// Why a disk could not be opened, in words a user can act on: which device,
+// which right is missing, and who has it.
+
+#include <string>
+
+// For a refused open (EACCES/EPERM) of `path` for reading or writing: the
+// device, its owner, group and mode, the right this user lacks, and how to
+// get it. Other errors get the system's text.
+std::string DescribeOpenRefusal(const std::string& path, bool write, int error);

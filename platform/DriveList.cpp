@@ -1,0 +1,265 @@
+#include "platform/DriveList.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include "platform/DiskRegistry.h"
+
+namespace {
+
+using Records = std::vector<BlockDeviceRecord>;
+
+const BlockDeviceRecord* BySysname(const Records& devices, const std::string& name) {
+  for (const auto& d : devices)
+    if (d.sysname == name) return &d;
+  return nullptr;
+}
+
+// The record a mount or swap names: by device number, else by node path.
+const BlockDeviceRecord* ForMount(const Records& devices, unsigned major, unsigned minor, const std::string& source) {
+  if (major != 0) {
+    for (const auto& d : devices)
+      if (d.major == major && d.minor == minor) return &d;
+  }
+  if (source.rfind("/dev/", 0) != 0) return nullptr;
+  std::error_code ec;
+  const std::string real = std::filesystem::weakly_canonical(source, ec).string();
+  for (const auto& d : devices)
+    if (!d.devnode.empty() && (d.devnode == source || d.devnode == real)) return &d;
+  return nullptr;
+}
+
+// The whole disks a device lies on: itself, a partition's disk, or the disks
+// under a dm/md device's slaves.
+void UnderlyingDisks(const Records& devices, const BlockDeviceRecord& d, std::set<std::string>* out, int depth = 0) {
+  if (depth > 8) return;
+  if (d.isPartition) {
+    if (const auto* disk = BySysname(devices, d.parent)) UnderlyingDisks(devices, *disk, out, depth + 1);
+    return;
+  }
+  if (d.slaves.empty()) {
+    out->insert(d.sysname);
+    return;
+  }
+  for (const auto& s : d.slaves)
+    if (const auto* slave = BySysname(devices, s)) UnderlyingDisks(devices, *slave, out, depth + 1);
+}
+
+std::int64_t SizeBytes(const BlockDeviceRecord& d) {
+  const std::string s = d.Attribute("size");
+  std::int64_t sectors = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9' || sectors > (INT64_MAX - 9) / 10 / 512) return 0;
+    sectors = sectors * 10 + (c - '0');
+  }
+  return sectors * 512;
+}
+
+bool IsCdrom(const BlockDeviceRecord& d) {
+  return d.Property("ID_CDROM") == "1" || d.sysname.rfind("sr", 0) == 0;
+}
+
+bool IsRemovable(const BlockDeviceRecord& d) {
+  // SD cards in a built-in reader show as mmc disks that sysfs calls fixed.
+  return d.Attribute("removable") == "1" || d.Attribute("mmc_type") == "SD";
+}
+
+bool IsUsb(const BlockDeviceRecord& d) {
+  return d.Property("ID_BUS") == "usb" || d.Attribute("devpath").find("/usb") != std::string::npos;
+}
+
+std::string Describe(const BlockDeviceRecord& d, std::int64_t bytes) {
+  std::string model = d.Property("ID_MODEL");
+  std::replace(model.begin(), model.end(), '_', ' ');
+  char size[32];
+  std::snprintf(size, sizeof size, "%.1f GB", double(bytes) / 1e9);
+  return model.empty() ? std::string(size) : model + ", " + size;
+}
+
+// Natural order of device names: shorter first, so sdb comes before sdaa.
+bool NameBefore(const DriveEntry& a, const DriveEntry& b) {
+  if (a.text.size() != b.text.size()) return a.text.size() < b.text.size();
+  return a.text < b.text;
+}
+
+}  // namespace
+
+std::set<std::string> SystemDisks(const Records& devices, const std::vector<MountEntry>& mounts,
+                                  const std::vector<std::string>& swaps) {
+  std::set<std::string> disks;
+  for (const auto& m : mounts) {
+    if (!IsSystemMountPoint(m.mountPoint)) continue;
+    if (const auto* d = ForMount(devices, m.major, m.minor, m.source)) UnderlyingDisks(devices, *d, &disks);
+  }
+  for (const auto& s : swaps)
+    if (const auto* d = ForMount(devices, 0, 0, s)) UnderlyingDisks(devices, *d, &disks);
+  return disks;
+}
+
+DriveLists ClassifyDrives(const Records& devices, const std::vector<MountEntry>& mounts,
+                          const std::vector<std::string>& swaps) {
+  const std::set<std::string> system = SystemDisks(devices, mounts, swaps);
+  std::map<std::string, std::vector<std::string>> mounted;  // disk sysname -> mount points
+  for (const auto& m : mounts) {
+    const auto* d = ForMount(devices, m.major, m.minor, m.source);
+    if (!d) continue;
+    std::set<std::string> disks;
+    UnderlyingDisks(devices, *d, &disks);
+    for (const auto& disk : disks) mounted[disk].push_back(m.mountPoint);
+  }
+
+  DriveLists lists;
+  for (const auto& d : devices) {
+    if (d.isPartition || d.devnode.empty() || system.count(d.sysname)) continue;
+    DriveEntry e;
+    e.text = d.devnode;
+    e.sizeBytes = SizeBytes(d);
+    e.cdrom = IsCdrom(d);
+    e.removable = IsRemovable(d);
+    e.usb = IsUsb(d);
+    e.major = d.major;
+    e.minor = d.minor;
+    e.description = Describe(d, e.sizeBytes);
+    if (auto it = mounted.find(d.sysname); it != mounted.end()) e.mountPoints = it->second;
+    if (e.sizeBytes == 0) continue;  // a reader or drive without a medium
+    if (e.cdrom)
+      lists.local.push_back(e);
+    else if (e.removable)
+      lists.removable.push_back(e);
+    else if (e.usb)
+      lists.local.push_back(e);
+    // Internal fixed disks are never offered.
+  }
+  std::sort(lists.removable.begin(), lists.removable.end(), NameBefore);
+  std::sort(lists.local.begin(), lists.local.end(), NameBefore);
+  return lists;
+}
+
+namespace {
+
+struct DriveState {
+  std::mutex lock;
+  // guarded by lock
+  std::shared_ptr<IUdevSource> source;
+  std::string mountinfo = "/proc/self/mountinfo";
+  std::string swaps = "/proc/swaps";
+  std::map<int, std::string> numbered;  // numbers this module mapped -> device node
+};
+
+DriveState& State() {
+  static DriveState s;
+  return s;
+}
+
+std::shared_ptr<IUdevSource> Source() {
+  DriveState& s = State();
+  std::lock_guard guard(s.lock);
+  if (!s.source) s.source = MakeSystemUdevSource();
+  return s.source;
+}
+
+// Present disks keep their numbers; new ones take the lowest free number
+// that nobody else mapped; numbers of vanished disks are given back.
+void Number(DriveLists* lists) {
+  DriveState& s = State();
+  std::lock_guard guard(s.lock);
+  std::set<std::string> present;
+  for (auto* list : {&lists->removable, &lists->local})
+    for (const auto& e : *list) present.insert(e.text);
+  for (auto it = s.numbered.begin(); it != s.numbered.end();) {
+    if (present.count(it->second)) {
+      ++it;
+      continue;
+    }
+    UnmapDisk(it->first);
+    it = s.numbered.erase(it);
+  }
+  for (auto* list : {&lists->removable, &lists->local}) {
+    for (auto& e : *list) {
+      for (const auto& [n, node] : s.numbered)
+        if (node == e.text) e.diskNumber = n;
+      for (int n = 1; e.diskNumber < 0 && n <= kMaxDiskNumber; ++n) {
+        if (s.numbered.count(n) || DiskPath(n)) continue;
+        s.numbered[n] = e.text;
+        MapDisk(n, e.text);
+        e.diskNumber = n;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void SetUdevSource(std::shared_ptr<IUdevSource> source) {
+  DriveState& s = State();
+  std::lock_guard guard(s.lock);
+  s.source = std::move(source);
+  for (const auto& [n, node] : s.numbered) UnmapDisk(n);
+  s.numbered.clear();
+}
+
+void SetMountTables(const std::string& mountinfo, const std::string& swaps) {
+  DriveState& s = State();
+  std::lock_guard guard(s.lock);
+  s.mountinfo = mountinfo;
+  s.swaps = swaps;
+}
+
+bool EnumerateDrives(DriveLists* out) {
+  *out = DriveLists{};
+  const auto devices = Source()->EnumerateBlockDevices();
+  std::string mountinfo, swaps;
+  {
+    DriveState& s = State();
+    std::lock_guard guard(s.lock);
+    mountinfo = s.mountinfo;
+    swaps = s.swaps;
+  }
+  *out = ClassifyDrives(devices, ReadMountInfo(mountinfo), ReadSwaps(swaps));
+  Number(out);
+  return !devices.empty();
+}
+
+bool GetPhysicalDriveNumber(const std::string& driveText, int* disk, int* partition) {
+  DriveLists lists;
+  EnumerateDrives(&lists);
+  const auto devices = Source()->EnumerateBlockDevices();
+  // A folder names the disk of the file system it lies on.
+  unsigned major = 0, minor = 0;
+  struct stat st{};
+  if (stat(driveText.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    major = ::major(st.st_dev);
+    minor = ::minor(st.st_dev);
+  }
+  const BlockDeviceRecord* rec = nullptr;
+  for (const auto& d : devices)
+    if ((major == 0 && d.devnode == driveText) || (major != 0 && d.major == major && d.minor == minor)) rec = &d;
+  if (!rec) return false;
+  const std::string diskNode = rec->isPartition ? [&] {
+    const auto* parent = BySysname(devices, rec->parent);
+    return parent ? parent->devnode : std::string();
+  }() : rec->devnode;
+  for (auto* list : {&lists.removable, &lists.local})
+    for (const auto& e : *list)
+      if (e.text == diskNode && e.diskNumber >= 0) {
+        if (disk) *disk = e.diskNumber;
+        if (partition) *partition = rec->isPartition ? std::max(1, std::atoi(rec->Property("PARTN").c_str())) : 0;
+        return true;
+      }
+  return false;
+}
+
+std::optional<DriveEntry> FindDrive(int diskNumber) {
+  DriveLists lists;
+  EnumerateDrives(&lists);
+  for (auto* list : {&lists.removable, &lists.local})
+    for (const auto& e : *list)
+      if (e.diskNumber == diskNumber) return e;
+  return std::nullopt;
+}

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fstream>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/BlockDevice.h"
+#include "platform/DiskAccess.h"
+#include "tests/support/TempDir.h"
+
+// A refused open names the device, the right that is missing and the group
+// that would give it.
+TEST(DiskAccess, RefusalSaysWhichDeviceAndWhichRight) {
+  TempDir dir;
+  const std::string path = dir.File("card.img");
+  std::ofstream(path) << "x";
+  const group* disk = getgrnam("disk");
+  if (!disk) GTEST_SKIP() << "no 'disk' group on this machine";
+  ASSERT_EQ(chown(path.c_str(), 0, disk->gr_gid), 0);
+  ASSERT_EQ(chmod(path.c_str(), 0660), 0);
+
+  const std::string text = DescribeOpenRefusal(path, true, EACCES);
+  EXPECT_NE(text.find(path), std::string::npos) << text;
+  EXPECT_NE(text.find("read and write"), std::string::npos) << text;
+  EXPECT_NE(text.find("-rw-rw----"), std::string::npos) << text;
+  EXPECT_NE(text.find("group 'disk'"), std::string::npos) << text;
+  EXPECT_NE(DescribeOpenRefusal(path, true, EROFS).find("write-protected"), std::string::npos);
+  EXPECT_NE(DescribeOpenRefusal(path, true, EBUSY).find("mounted"), std::string::npos);
+}
+
+// The same through a real refusal: a user without rights opens the disk.
+TEST(DiskAccess, BlockDeviceReportsARealRefusal) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+  TempDir dir;
+  const std::string path = dir.File("card.img");
+  std::ofstream(path) << "x";
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+    BlockDevice dev;
+    const bool opened = dev.Open(path, BlockDevice::Access::Read);
+    const std::string text = opened ? "opened" : dev.LastErrorText();
+    if (write(fds[1], text.data(), text.size()) < 0) _exit(3);
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string text;
+  char buf[512];
+  ssize_t n;
+  while ((n = read(fds[0], buf, sizeof buf)) > 0) text.append(buf, std::size_t(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_NE(text.find("cannot open " + path + " for reading: permission denied"), std::string::npos) << text;
+  EXPECT_NE(text.find("lacks the read right"), std::string::npos) << text;
+  EXPECT_NE(text.find("owner root"), std::string::npos) << text;
+}
