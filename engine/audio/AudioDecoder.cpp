@@ -97,6 +97,7 @@ void G726State::DecodeGroup(int keep) {
 
 std::size_t G726State::TakeSamples(std::uint8_t* output, std::size_t outputBytes) {
   const std::size_t n = std::min(outputBytes / 2, m_samples.size() - m_samplesRead);
+  if (n == 0) return 0;
   std::memcpy(output, m_samples.data() + m_samplesRead, n * 2);
   m_samplesRead += n;
   if (m_samplesRead == m_samples.size()) {

@@ -1,5 +1,7 @@
 #include "engine/audio/QtAudioSink.h"
 
+#include <QThread>  // the sink owns its thread with or without a device
+
 #ifdef TOV_HAVE_QT_AUDIO
 #include <QAudioDevice>
 #include <QAudioFormat>
@@ -7,7 +9,6 @@
 #include <QCoreApplication>
 #include <QIODevice>
 #include <QMediaDevices>
-#include <QThread>
 
 namespace {
 // What the device may hold ahead of the play cursor: 200 ms.

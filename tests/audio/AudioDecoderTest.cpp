@@ -84,7 +84,7 @@ std::vector<std::int16_t> DecodeWhole(const std::vector<std::uint8_t>& in, int t
   std::size_t bytes = room;
   DecodeAudio(out.data(), &bytes, in.data(), in.size(), type, state, 0);
   std::vector<std::int16_t> s(bytes / 2);
-  std::memcpy(s.data(), out.data(), bytes);
+  if (bytes) std::memcpy(s.data(), out.data(), bytes);
   return s;
 }
 
