@@ -1,0 +1,162 @@
+#pragma once
+// The engine's controller: owns the source, the channels' queues and export
+// writers, and holds the state the worker threads read and write.
+//
+// The controller's operations run on the controlling (user-interface)
+// thread. Worker threads share the run state and the switches below: plain
+// values they poll are atomics; values of several fields are copied under
+// the lock named beside them.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/controller/EngineMessages.h"
+#include "engine/export/RecordCtx.h"
+#include "engine/queues/ABuffer2.h"
+#include "engine/queues/VBuffer2.h"
+#include "engine/source/SourceBoxCtx.h"
+#include "engine/storage/SourceType.h"
+
+constexpr int kChannelCount = 8;
+
+// Queue sizes of a run.
+constexpr std::size_t kVideoRingBytes = 8u << 20;
+constexpr std::uint32_t kVideoMaxPacket = 256u << 10;
+constexpr std::size_t kAudioRingBytes = 2u << 20;
+constexpr std::uint32_t kAudioMaxPacket = 16u << 10;
+
+// Volumes in hundredths of a decibel: 0 is full, below this is silence.
+constexpr int kSilentVolume = -2699;
+
+struct CropRect {
+  int left = 0, top = 0, right = 0, bottom = 0;  // all 0: the whole picture
+};
+
+// What the source path names, as classified when it was opened.
+struct SourceDescription {
+  std::string path;                   // as given, trimmed
+  SourceType type = kSourceNone;
+  std::string host;                   // for a card: the drive digit
+  int port = 0;
+  std::string streamPath = "/vdata.v";
+  int streamChannel = 0;
+  int drive = 0;                      // card disk number 0..9
+};
+
+// A channel's switches: written by the controlling thread, polled by the
+// channel's threads and the source.
+struct ChannelSwitches {
+  std::atomic<bool> videoOn{true};
+  std::atomic<bool> audioOn{true};
+  std::atomic<bool> dxva2{false};
+  std::atomic<bool> exportAudio{true};  // its export file gets the channel's sound
+  std::atomic<bool> exportOn{true};     // stored only
+  std::atomic<int> volume{0};           // hundredths of a dB
+};
+
+// A channel's counters and times: written by the worker threads, moved by
+// the one-second tick, read by the user interface.
+struct ChannelCounters {
+  std::atomic<TimeSeconds> pictureTime{0};       // time of the last picture (video thread; source: channel 0 in a backup)
+  std::atomic<std::int64_t> bytes{0};            // stream bytes read this second (source thread)
+  std::atomic<std::int64_t> pictures{0};         // pictures shown this second (video thread)
+  std::atomic<std::int64_t> lastSecondBytes{0};  // moved by the tick
+  std::atomic<std::int64_t> lastSecondPictures{0};
+  std::atomic<int> picturesPerGroup{0};          // video thread, for the overlay
+};
+
+class CNlpCtrl {
+ public:
+  static constexpr double kDefaultFrameRate = 30.0;
+
+  CNlpCtrl();
+  virtual ~CNlpCtrl();
+  CNlpCtrl(const CNlpCtrl&) = delete;
+  CNlpCtrl& operator=(const CNlpCtrl&) = delete;
+
+  // --- Messages. The target is set before any run and outlives the controller's runs.
+  void SetMessageTarget(EngineMessageTarget* target) { m_target.store(target); }
+  // Posts to the target with this controller; any thread; dropped without a target.
+  void PostToUi(unsigned code, std::int64_t lParam);
+  void PostPathToUi(unsigned code, std::string path);
+
+  // --- Channel objects. Created before a run by the controlling thread and
+  // kept until destruction; null before.
+  bool CreateChannels();
+  CVBuffer2* VideoQueue(int channel) const;
+  CABuffer2* AudioQueue(int channel) const;
+  // Releases every queue so that no thread stays blocked on one.
+  void ReleaseQueues();
+
+  // The channel's export writer. Replacing it is for tests and tools, while no run is active.
+  CRecordCtx& RecordCtx(int channel) { return *m_record[std::size_t(channel)]; }
+  void SetRecordCtx(int channel, std::unique_ptr<CRecordCtx> writer);
+
+  CSourceBoxCtx& Source() { return m_source; }
+
+  // --- Hooks the source thread calls on the channels' threads (any thread).
+  // The channel's audio thread empties its sound buffer.
+  virtual void EmptySoundBuffer(int channel);
+  // The channel's video thread lets its current picture go (a chunk without picture).
+  virtual void DropPicture(int channel);
+  // Shows or hides the channel's window, by message to the user interface.
+  void ShowChannel(int channel, bool shown);
+
+  // --- Source description. Guarded by m_sourceLock; copied out whole.
+  SourceDescription Description() const;
+  void SetDescription(SourceDescription description);
+
+  // --- Path list: backup files played or copied one after another. Guarded
+  // by m_pathLock; the controlling thread fills it, the source thread advances it.
+  void ClearPaths();
+  void AddPath(const std::string& path);
+  // Moves past `current` and any further copies of it; the next path, if any.
+  std::optional<std::string> AdvancePath(const std::string& current);
+  std::vector<std::string> Paths() const;
+  std::size_t PathPosition() const;
+
+  // Where a backup or export writes: a ".sd" file, or the ".avi" name prefix.
+  // Guarded by m_sourceLock.
+  std::string ExportTarget() const;
+  void SetExportTarget(std::string path);
+
+  CropRect Crop(int channel) const;
+  void SetCrop(int channel, const CropRect& crop);
+
+  // --- Run state (see each field for its writers).
+  std::atomic<bool> m_playing{false};         // controlling thread: 1 from a start until the next stop
+  std::atomic<double> m_speed{1.0};           // controlling thread; negative plays backward
+  std::atomic<bool> m_pause{false};           // controlling thread; video threads set it after a step
+  std::atomic<std::int32_t> m_seekTarget{0};  // card seconds, 0 none; the controlling thread sets it,
+                                              // the source and video threads clear it when reached
+  std::atomic<TimeSeconds> m_mediaClock{0};   // the clock channel's audio thread, the source, the tick
+  std::atomic<double> m_defaultFrameRate{kDefaultFrameRate};
+  std::array<ChannelSwitches, kChannelCount> m_switches;
+  std::array<ChannelCounters, kChannelCount> m_counters;
+
+ private:
+  std::atomic<EngineMessageTarget*> m_target{nullptr};
+  CSourceBoxCtx m_source;
+
+  // Controlling thread only (created before runs, read by workers while they run).
+  std::array<std::unique_ptr<CVBuffer2>, kChannelCount> m_videoQueue;
+  std::array<std::unique_ptr<CABuffer2>, kChannelCount> m_audioQueue;
+  std::array<std::unique_ptr<CRecordCtx>, kChannelCount> m_record;
+
+  mutable std::mutex m_sourceLock;
+  SourceDescription m_description;  // guarded by m_sourceLock
+  std::string m_exportTarget;       // guarded by m_sourceLock
+
+  mutable std::mutex m_pathLock;
+  std::vector<std::string> m_paths;  // guarded by m_pathLock
+  std::size_t m_pathPos = 0;         // guarded by m_pathLock
+
+  mutable std::mutex m_settingsLock;
+  std::array<CropRect, kChannelCount> m_crop;  // guarded by m_settingsLock
+};

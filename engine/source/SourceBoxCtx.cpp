@@ -1,0 +1,526 @@
+#include "engine/source/SourceBoxCtx.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "engine/controller/NlpCtrl.h"
+#include "engine/storage/CardLayout.h"
+
+namespace {
+
+constexpr int kMaxChunkIndex = int(card::kChunksPerBlock) - 1;
+constexpr int kCloseTimeoutMs = 10000;
+constexpr int kParkStepMs = 10;
+// Bytes of the sample area the run's first trailer keeps zeroed.
+constexpr std::size_t kFirstTrailerSampleBytes = 150;
+
+// The entry's chunk range as indexes 0..n, never past the block.
+int LastChunkIndex(const LoadedEntry& e) {
+  if (e.rec.lastChunkSeq < e.rec.firstChunkSeq) return 0;
+  return int(std::min<std::uint32_t>(e.rec.lastChunkSeq - e.rec.firstChunkSeq, kMaxChunkIndex));
+}
+
+bool EndsWith(const std::string& s, const char* tail) {
+  const std::size_t n = std::strlen(tail);
+  if (s.size() < n) return false;
+  for (std::size_t i = 0; i < n; ++i)
+    if (std::tolower(static_cast<unsigned char>(s[s.size() - n + i])) != tail[i]) return false;
+  return true;
+}
+
+SourceType BackupFileType(const std::string& path) {
+  if (EndsWith(path, ".sd")) return kSourceSdFile;
+  if (EndsWith(path, ".ts")) return kSourceTsFile;
+  return kSourceNone;
+}
+
+}  // namespace
+
+CSourceBoxCtx::CSourceBoxCtx(CNlpCtrl* controller)
+    : CSourceCtx(controller, "tov-source"), m_index(m_reader, this), m_chunk(std::size_t(card::kChunkSize)) {}
+
+CSourceBoxCtx::~CSourceBoxCtx() { Stop(kWaitForever); }
+
+SourceLocation CSourceBoxCtx::Location() const {
+  const SourceDescription d = m_controller->Description();
+  return SourceLocation{d.type, d.drive, d.path};
+}
+
+const LoadedEntry* CSourceBoxCtx::ReadCardIndex() { return m_index.ReadCardIndex(Location()); }
+
+const LoadedEntry* CSourceBoxCtx::NextEntry(const LoadedEntry* entry) { return m_index.NextEntry(entry); }
+
+bool CSourceBoxCtx::SetStart(const LoadedEntry* entry, int eventIndex) {
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_gsensor.Clear();
+  }
+  if (IsStarted() || IsBodyAlive()) return false;
+  m_startEntry = entry;
+  m_startEvent = eventIndex;
+  return true;
+}
+
+bool CSourceBoxCtx::SetBackupList(const LoadedEntry* const* entries, int count) {
+  if (IsStarted() || IsBodyAlive() || !entries || count <= 0 || !entries[0]) return false;
+  if (!HasMagic(&entries[0]->rec, kIndexMagic)) return false;
+  for (int i = 0; i < count; ++i)
+    if (entries[i]) m_backupList.push_back(entries[i]);
+  m_backupOrExport.store(true);
+  return !m_backupList.empty();
+}
+
+bool CSourceBoxCtx::SetRange(const LoadedEntry* entry, int eventIndex, TimeSeconds start, TimeSeconds end) {
+  if (IsStarted() || IsBodyAlive()) return false;
+  if (!ReadCardIndex()) return false;
+  m_startEntry = entry;
+  m_startEvent = eventIndex;
+  m_rangeStart = start;
+  m_rangeEnd = end;
+  m_backupOrExport.store(true);
+  return true;
+}
+
+bool CSourceBoxCtx::Start() {
+  for (int c = 0; c < kChannelCount; ++c)
+    if (!m_controller->VideoQueue(c) || !m_controller->AudioQueue(c)) return false;
+  auto& play = m_index.PlayList();
+  if (m_backupOrExport.load()) {
+    play.assign(m_index.ValidList().begin(), m_index.ValidList().end());
+    if (IsRawBackup() && !OpenBackupFile()) return false;
+  } else {
+    if (!m_reader.IsOpen() && !ReadCardIndex()) return false;
+    if (play.empty()) play.assign(m_index.ValidList().begin(), m_index.ValidList().end());
+  }
+  if (play.empty() && !IsRawBackup()) return false;
+  m_currentTime.store(0);
+  if (!play.empty()) {
+    m_firstTime.store(play.front()->Start());
+    m_lastTime.store(play.back()->End());
+  }
+  return CSourceCtx::Start();
+}
+
+void CSourceBoxCtx::Stop(int timeoutMs) {
+  CSourceCtx::Stop(timeoutMs);
+  // A body that outlived the wait clears up itself when it returns.
+  if (!IsBodyAlive()) ClearRun();
+}
+
+void CSourceBoxCtx::ClearRun() {
+  FinishBackup(false);
+  m_startEvent = 0;
+  m_startEntry = nullptr;
+  m_entry = nullptr;
+  m_rangeStart = m_rangeEnd = 0;
+  m_backupOrExport.store(false);
+}
+
+void CSourceBoxCtx::Close() {
+  Stop(kCloseTimeoutMs);
+  m_reader.Close();
+  m_backupList.clear();
+}
+
+bool CSourceBoxCtx::GetLastTrailer(ChunkTrailer* out) const {
+  std::lock_guard<std::mutex> lock(m_lock);
+  if (IsStarted())
+    *out = m_lastTrailer;
+  else
+    std::memset(out->magic, 0, sizeof out->magic);
+  return HasMagic(out, kTrailerMagic);
+}
+
+void CSourceBoxCtx::SetLastTrailer(const ChunkTrailer& trailer) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_lastTrailer = trailer;
+}
+
+bool CSourceBoxCtx::CopyGsensorSamples(std::int64_t first, int count, GsensorRawSample* out) const {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return m_gsensor.Copy(first, count, out);
+}
+
+std::int64_t CSourceBoxCtx::GsensorSampleCount() const {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return m_gsensor.End();
+}
+
+void CSourceBoxCtx::ResetAudio(bool open) {
+  m_audioGate.store(open ? 1 : 0);
+  for (int c = 0; c < kChannelCount; ++c) m_controller->EmptySoundBuffer(c);
+}
+
+bool CSourceBoxCtx::Backward() const { return IsPlayRun() && m_controller->m_speed.load() < 0; }
+
+void CSourceBoxCtx::SetupChannels() {
+  for (int c = 0; c < kChannelCount; ++c)
+    m_demux[std::size_t(c)].Setup(c, m_controller, m_controller->VideoQueue(c), m_controller->AudioQueue(c), this,
+                                  &m_audioGate);
+  m_hidden.fill(false);
+}
+
+void CSourceBoxCtx::ResetChannels(bool dropWaiting) {
+  const double speed = IsPlayRun() ? m_controller->m_speed.load() : 1.0;
+  for (CChannelDemux& d : m_demux) d.Reset(speed, dropWaiting);
+}
+
+int CSourceBoxCtx::Run() {
+  SetupChannels();
+  m_lastSeq = -1;
+  m_afterSeek = false;
+  m_seekT = 0;
+  std::vector<const LoadedEntry*> list;
+  if (IsRawBackup())
+    list = m_backupList;
+  else
+    list.assign(m_index.PlayList().begin(), m_index.PlayList().end());
+
+  bool stopped = list.empty() ? !IsRunning() : false;
+  bool failed = false;
+  Cursor at = StartCursor(list);
+  while (!list.empty()) {
+    const WalkEnd end = Walk(list, &at);
+    if (end == WalkEnd::Stopped) {
+      stopped = true;
+      break;
+    }
+    if (end == WalkEnd::WriteFailed) {
+      failed = true;
+      break;
+    }
+    if (end == WalkEnd::ReadFailed && IsPlayRun()) {
+      if (!Park()) {
+        stopped = true;
+        break;
+      }
+      continue;  // a seek: walk on from the current entry
+    }
+    if (Backward())
+      for (CChannelDemux& d : m_demux) d.FinishBackward();
+    if (!SwitchToNextFile(&list)) break;
+    at = Cursor{};
+  }
+  if (stopped) {
+    ClearRun();
+  } else {
+    m_backupOrExport.store(false);
+    FinishBackup(!failed);
+    m_controller->PostToUi(WM_DATA_END, -1);
+  }
+  m_index.ResetEntryCount();
+  return 0;
+}
+
+CSourceBoxCtx::Cursor CSourceBoxCtx::StartCursor(const std::vector<const LoadedEntry*>& list) {
+  Cursor at;
+  if (list.empty()) return at;
+  const auto it = std::find(list.begin(), list.end(), m_startEntry);
+  at.pos = it == list.end() ? 0 : std::size_t(it - list.begin());
+  const LoadedEntry& e = *list[at.pos];
+  TimeSeconds clock = e.Start();
+  // A play or export from an event starts at the event's chunk.
+  if (!IsRawBackup() && m_startEvent > 0 && m_startEvent <= 16) {
+    const EventSlot& slot = e.rec.events[m_startEvent - 1];
+    if (slot.type != kEventNone && slot.chunkSeq >= e.rec.firstChunkSeq) {
+      at.chunk = int(std::min<std::uint32_t>(slot.chunkSeq - e.rec.firstChunkSeq, std::uint32_t(LastChunkIndex(e))));
+      clock = CardTimeToTime(slot.time);
+    }
+  }
+  m_controller->m_mediaClock.store(clock);
+  return at;
+}
+
+CSourceBoxCtx::WalkEnd CSourceBoxCtx::Walk(const std::vector<const LoadedEntry*>& list, Cursor* at) {
+  const auto keepGoing = [this] { return IsRunning() && m_controller->m_playing.load(); };
+  for (;;) {
+    const LoadedEntry& entry = *list[at->pos];
+    m_entry = &entry;
+    if (entry.rec.firstChunkSeq == 1) m_lastSeq = 0;  // chunk 1 continues the stream
+    const int last = LastChunkIndex(entry);
+    at->chunk = std::clamp(at->chunk, 0, last);
+    if (IsRawBackup() && !m_backup.BeginBlock(entry.rec)) return WalkEnd::WriteFailed;
+    bool moved = false;
+    while (keepGoing()) {
+      if (SeekToEntry(list, at)) {
+        moved = true;
+        break;
+      }
+      if (!m_reader.Seek(entry.dataPos + std::int64_t(at->chunk) * card::kChunkSize) ||
+          !m_reader.Read(m_chunk.data(), m_chunk.size())) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (IsRawBackup()) {
+          m_backup.NoteSourceFailure("Cannot read the source: " + m_reader.LastErrorText());
+          return WalkEnd::WriteFailed;
+        }
+        return IsPlayRun() ? WalkEnd::ReadFailed : WalkEnd::ListDone;
+      }
+      ChunkTrailer trailer;
+      std::memcpy(&trailer, m_chunk.data() + card::kChunkStreamBytes, sizeof trailer);
+      const bool valid = IsValidChunkTrailer(trailer, entry.rec.cardId);
+      SwapChunkTrailer(&trailer);
+      if (!valid || trailer.chunkSeq != entry.rec.firstChunkSeq + std::uint32_t(at->chunk)) {
+        // A chunk of another recording: never used; a backup leaves its place as it was.
+        EndSeek();
+        if (IsRawBackup() && !m_backup.SkipChunk()) return WalkEnd::WriteFailed;
+      } else {
+        const TimeSeconds time = CardTimeToTime(trailer.time);
+        m_currentTime.store(time);
+        if (!SeekInBlock(time, at)) {
+          WalkEnd end = WalkEnd::ListDone;
+          if (!UseChunk(trailer, &end)) return end;
+        } else {
+          continue;
+        }
+      }
+      at->chunk += Backward() ? -1 : 1;
+      if (at->chunk < 0 || at->chunk > last) break;
+    }
+    if (!keepGoing()) return WalkEnd::Stopped;
+    if (moved) continue;
+    // The block is done.
+    if (IsRawBackup()) m_backup.EndBlock();
+    if (!Backward()) {
+      at->chunk = 0;
+      if (at->pos + 1 >= list.size()) return WalkEnd::ListDone;
+      // Numbering that restarts at 1 is a later recording on a reused card.
+      if (!IsRawBackup() && list[at->pos + 1]->rec.blockSeq == 1) return WalkEnd::ListDone;
+      ++at->pos;
+    } else {
+      if (at->pos == 0) return WalkEnd::ListDone;
+      --at->pos;
+      at->chunk = LastChunkIndex(*list[at->pos]);
+    }
+  }
+}
+
+bool CSourceBoxCtx::UseChunk(const ChunkTrailer& stored, WalkEnd* end) {
+  ChunkTrailer trailer = stored;
+  const TimeSeconds time = CardTimeToTime(trailer.time);
+  const LoadedEntry& entry = *m_entry;
+  if (!IsPlayRun() && !IsRawBackup()) {
+    // An export's range; the bounds that are the entry's own need no test.
+    if (m_rangeEnd && m_rangeEnd != entry.End() && time > m_rangeEnd) {
+      *end = WalkEnd::ListDone;
+      return false;
+    }
+    if (m_rangeStart && m_rangeStart != entry.Start() && time < m_rangeStart) return true;
+  }
+  int sampleIndex = -1;
+  UseTrailer(&trailer, time, &sampleIndex);
+  if (IsRawBackup()) {
+    // The chunk buffer still holds the trailer as stored.
+    if (!m_backup.WriteChunk(m_chunk.data())) {
+      *end = WalkEnd::WriteFailed;
+      return false;
+    }
+    return true;
+  }
+  const std::int64_t expected = m_lastSeq + (Backward() ? -1 : 1);
+  if (std::int64_t(trailer.chunkSeq) != expected) {
+    ResetChannels(m_afterSeek);
+    m_controller->m_mediaClock.store(time);
+  }
+  m_afterSeek = false;
+  m_lastSeq = trailer.chunkSeq;
+  const int c = trailer.channel;
+  if (c >= kChannelCount) return true;
+  if (trailer.noPicture) {
+    const double speed = IsPlayRun() ? m_controller->m_speed.load() : 1.0;
+    m_demux[std::size_t(c)].Reset(speed, false);
+    m_controller->DropPicture(c);
+    if (IsPlayRun() && !m_hidden[std::size_t(c)]) {
+      m_hidden[std::size_t(c)] = true;
+      m_controller->ShowChannel(c, false);
+    }
+    return true;
+  }
+  if (!FeedChunk(trailer, time, sampleIndex)) {
+    *end = IsRunning() && m_controller->m_playing.load() ? WalkEnd::ReadFailed : WalkEnd::Stopped;
+    return false;
+  }
+  return true;
+}
+
+void CSourceBoxCtx::UseTrailer(ChunkTrailer* trailer, TimeSeconds time, int* sampleIndex) {
+  bool announce = false;
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (!IsPlayRun()) {
+      m_lastTrailer = *trailer;
+      m_currentTrailer = *trailer;
+      announce = true;
+    } else {
+      if (m_trailerCount.fetch_add(1) == 0) {
+        m_lastTrailer = *trailer;
+        m_lastTrailer.sampleCount = 0;
+        std::memset(m_lastTrailer.samples, 0, kFirstTrailerSampleBytes);
+      }
+      // The recorder stores a GPS sentence in some trailers only: the last one carries over.
+      if (!TrailerTextEmpty(*trailer))
+        std::memcpy(m_carriedText, trailer->text, kTrailerTextSize);
+      else
+        std::memcpy(trailer->text, m_carriedText, kTrailerTextSize);
+      m_currentTrailer = *trailer;
+      *sampleIndex = int(m_gsensor.End());
+      m_gsensor.Append(trailer->samples, SampleCount(*trailer));
+    }
+  }
+  if (announce) {
+    m_controller->m_counters[0].pictureTime.store(time);
+    m_controller->PostToUi(WM_TRAILER_READY, 0);
+  }
+}
+
+bool CSourceBoxCtx::FeedChunk(const ChunkTrailer& trailer, TimeSeconds time, int sampleIndex) {
+  const std::size_t c = trailer.channel;
+  m_controller->m_counters[c].bytes.fetch_add(card::kChunkSize);
+  const bool play = IsPlayRun();
+  if (play && m_hidden[c]) {
+    m_hidden[c] = false;
+    m_controller->ShowChannel(int(c), true);
+  }
+  DemuxChunk chunk;
+  chunk.stream = m_chunk.data();
+  chunk.time = time;
+  chunk.seq = trailer.chunkSeq;
+  chunk.frameRate = trailer.frameRate;
+  chunk.exportCode = trailer.exportCode;
+  chunk.speed = play ? m_controller->m_speed.load() : 1.0;
+  MediaPacket packet;
+  packet.data = reinterpret_cast<std::uint8_t*>(&m_currentTrailer);
+  packet.size = sizeof m_currentTrailer;
+  packet.type = kPacketTrailer;
+  packet.param = sampleIndex;
+  packet.speed = chunk.speed;
+  packet.time = time;
+  packet.aux = trailer.chunkSeq;
+  return m_demux[c].Feed(chunk, !play, play ? &packet : nullptr);
+}
+
+bool CSourceBoxCtx::SeekToEntry(const std::vector<const LoadedEntry*>& list, Cursor* at) {
+  const std::int32_t target = m_controller->m_seekTarget.load();
+  if (!target || !IsPlayRun()) return false;
+  if (target != m_seekT) {
+    m_seekT = target;
+    m_seekJumped = m_seekForward = false;
+  }
+  const TimeSeconds t = target;
+  const LoadedEntry& e = *list[at->pos];
+  if (t > e.End()) {
+    if (at->pos + 1 < list.size()) {
+      const LoadedEntry& next = *list[at->pos + 1];
+      ++at->pos;
+      at->chunk = 0;
+      if (next.Start() <= t) return true;
+      // Inside a gap: the nearer of the two chunks around it.
+      if (t - e.End() < next.Start() - t) {
+        --at->pos;
+        at->chunk = LastChunkIndex(e);
+      }
+    } else {
+      at->chunk = LastChunkIndex(e);  // past the end: its last chunk
+    }
+    EndSeek();
+    return true;
+  }
+  if (t < e.Start()) {
+    if (at->pos > 0) {
+      const LoadedEntry& prev = *list[at->pos - 1];
+      --at->pos;
+      at->chunk = 0;
+      if (prev.End() >= t) return true;
+      if (prev.End() < t && t - prev.End() <= e.Start() - t) {
+        at->chunk = LastChunkIndex(prev);
+      } else {
+        ++at->pos;
+        at->chunk = 0;
+      }
+    } else {
+      at->chunk = 0;  // before the start: the first chunk
+    }
+    EndSeek();
+    return true;
+  }
+  // Inside this block: first a jump to about where the time lies.
+  if (!m_seekJumped) {
+    m_seekJumped = true;
+    const TimeSeconds span = e.End() - e.Start();
+    if (span > 0) {
+      const int estimate = int((t - e.Start()) * LastChunkIndex(e) / span);
+      if (estimate != at->chunk) {
+        at->chunk = estimate;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool CSourceBoxCtx::SeekInBlock(TimeSeconds time, Cursor* at) {
+  const std::int32_t target = m_controller->m_seekTarget.load();
+  if (!target || !IsPlayRun() || target != m_seekT) return false;
+  const int last = LastChunkIndex(*m_entry);
+  if (time < target && at->chunk < last) {
+    ++at->chunk;
+    m_seekForward = true;
+    return true;
+  }
+  if (time > target && !m_seekForward && at->chunk > 0) {
+    --at->chunk;
+    return true;
+  }
+  EndSeek();
+  return false;
+}
+
+void CSourceBoxCtx::EndSeek() {
+  if (!m_seekT) return;
+  std::int32_t expected = m_seekT;
+  m_controller->m_seekTarget.compare_exchange_strong(expected, 0);  // a newer seek stays
+  m_seekT = 0;
+  m_afterSeek = true;
+}
+
+bool CSourceBoxCtx::Park() {
+  const auto keepGoing = [this] { return IsRunning() && m_controller->m_playing.load(); };
+  if (!keepGoing()) return false;
+  // Every channel learns that no more data comes until a seek.
+  for (int c = 0; c < kChannelCount; ++c) {
+    MediaPacket end;
+    end.type = kPacketEnd;
+    end.speed = m_controller->m_speed.load();
+    end.time = m_currentTime.load();
+    m_controller->VideoQueue(c)->Push(&end, this);
+  }
+  while (keepGoing()) {
+    if (m_controller->m_seekTarget.load() != 0) return true;
+    SleepWhileRunning(kParkStepMs);
+  }
+  return false;
+}
+
+bool CSourceBoxCtx::SwitchToNextFile(std::vector<const LoadedEntry*>* list) {
+  SourceDescription d = m_controller->Description();
+  const std::optional<std::string> next = m_controller->AdvancePath(d.path);
+  if (!next) return false;
+  const SourceType type = BackupFileType(*next);
+  if (type == kSourceNone) return false;
+  // The run goes on with the blocks of the next file, on this thread: the
+  // other threads and the queues stay as they are.
+  m_fileSwitch.store(true);
+  m_reader.Close();
+  d.path = *next;
+  d.type = type;
+  m_controller->SetDescription(d);
+  const LoadedEntry* first = ReadCardIndex();
+  m_fileSwitch.store(false);
+  if (!first) return false;
+  list->assign(m_index.ValidList().begin(), m_index.ValidList().end());
+  m_index.PlayList().assign(m_index.ValidList().begin(), m_index.ValidList().end());
+  if (IsRawBackup()) m_backupList.insert(m_backupList.end(), list->begin(), list->end());
+  m_lastSeq = -1;
+  return !list->empty();
+}

@@ -1,0 +1,156 @@
+#pragma once
+// The engine's one source: reads a card or a raw backup file chunk by chunk
+// along its list of blocks and, by run, cuts each chunk's stream into the
+// eight channels' queues (play), hands the records to the channels' export
+// writers (AVI export), or copies whole chunks into a ".sd" file (raw
+// backup). Only chunks of the listed blocks are used (their trailers carry
+// the block's sequence numbers); a seek walks to the chunk of the target
+// time; backward play queues whole groups of pictures, latest first.
+//
+// Embedded in the controller, which starts and stops it from the controlling
+// thread. The walk runs on the source thread; the user interface reads the
+// last trailer and the G-sensor samples under the source lock.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/controller/RunResult.h"
+#include "engine/export/BackupWriter.h"
+#include "engine/source/ChannelDemux.h"
+#include "engine/source/GsensorLists.h"
+#include "engine/storage/CardIndex.h"
+#include "engine/storage/CardRecords.h"
+#include "engine/storage/StoReader.h"
+#include "engine/thread/SourceCtx.h"
+
+class CSourceBoxCtx : public CSourceCtx {
+ public:
+  // The gate's value at construction: open, so sound flows until the first seek.
+  static constexpr int kAudioGateOpen = 9999;
+
+  explicit CSourceBoxCtx(CNlpCtrl* controller);
+  ~CSourceBoxCtx() override;
+
+  // --- Index (controlling thread, while the thread does not run).
+  // Reads the index of the controller's source; the first entry, or null
+  // (IndexError() says why). A second read of an open source only returns
+  // the first entry again.
+  const LoadedEntry* ReadCardIndex();
+  const LoadedEntry* NextEntry(const LoadedEntry* entry);
+  int EntryCount() const { return m_index.EntryCount(); }
+  void ResetEntryCount() { m_index.ResetEntryCount(); }
+  CCardIndex& Index() { return m_index; }
+  std::string IndexError() const { return m_index.LastError(); }
+
+  // --- Runs (controlling thread).
+  // Where the next play or export starts: an entry and the 1-based slot of
+  // its event (0: its first chunk). Refused while the thread exists; always
+  // empties the G-sensor lists.
+  bool SetStart(const LoadedEntry* entry, int eventIndex);
+  const LoadedEntry* StartEntry() const { return m_startEntry; }
+  // Blocks for a raw backup into the controller's export target (".sd").
+  bool SetBackupList(const LoadedEntry* const* entries, int count);
+  // An AVI export of the times [start, end] from the entry and event.
+  bool SetRange(const LoadedEntry* entry, int eventIndex, TimeSeconds start, TimeSeconds end);
+  bool Start() override;
+  // The base stop; then the backup is finished and the start and range cleared.
+  void Stop(int timeoutMs) override;
+  // Stop (10 s), close the reader, forget the backup list.
+  void Close();
+  // The next run's first trailer fills the last trailer.
+  void ResetTrailerCount() { m_trailerCount.store(0); }
+
+  // --- Shared with the user interface and the video threads (any thread).
+  // Copies the last trailer (host order) while the thread exists; true when
+  // it is a trailer.
+  bool GetLastTrailer(ChunkTrailer* out) const;
+  void SetLastTrailer(const ChunkTrailer& trailer);
+  // Samples [first, first + count) of the run's G-sensor lists.
+  bool CopyGsensorSamples(std::int64_t first, int count, GsensorRawSample* out) const;
+  std::int64_t GsensorSampleCount() const;
+  // Opens (1) or closes (0) the audio gate; every channel's sound buffer is emptied.
+  void ResetAudio(bool open);
+  int AudioGate() const { return m_audioGate.load(); }
+  std::int64_t AudioBytes() const { return m_audioBytes.load(); }
+  void CountAudioBytes(std::int64_t n) { m_audioBytes.fetch_add(n); }
+  bool IsBackupOrExport() const { return m_backupOrExport.load(); }
+  bool IsFileSwitching() const { return m_fileSwitch.load(); }
+
+  // --- Raw backup writing (SourceBackup.cpp).
+  bool OpenBackupFile();
+  // Ends the backup file (its index, the card header for a card, the rename;
+  // `completed`: the list was copied to its end), closes the export
+  // writers, clears the start and the range.
+  void FinishBackup(bool completed);
+  // How the last backup ended; read after its end message.
+  RunResult BackupResult() const;
+
+ protected:
+  int Run() override;
+
+ private:
+  enum class WalkEnd { Stopped, ListDone, ReadFailed, WriteFailed };
+  struct Cursor {
+    std::size_t pos = 0;  // in the walk list
+    int chunk = 0;        // chunk index in the entry's block
+  };
+
+  SourceLocation Location() const;
+  void SetupChannels();
+  Cursor StartCursor(const std::vector<const LoadedEntry*>& list);
+  WalkEnd Walk(const std::vector<const LoadedEntry*>& list, Cursor* at);
+  // Handles a chunk that passed the sequence rule; false when the walk ends (`end` says how).
+  bool UseChunk(const ChunkTrailer& trailer, WalkEnd* end);
+  bool SeekToEntry(const std::vector<const LoadedEntry*>& list, Cursor* at);
+  // A pending seek: true when the chunk at `time` is to be passed over.
+  bool SeekInBlock(TimeSeconds time, Cursor* at);
+  void EndSeek();
+  bool Park();
+  bool SwitchToNextFile(std::vector<const LoadedEntry*>* list);
+  void UseTrailer(ChunkTrailer* trailer, TimeSeconds time, int* sampleIndex);
+  bool FeedChunk(const ChunkTrailer& trailer, TimeSeconds time, int sampleIndex);
+  void ResetChannels(bool dropWaiting);
+  void ClearRun();
+  bool IsPlayRun() const { return !m_backupOrExport.load(); }
+  bool IsRawBackup() const { return !m_backupList.empty(); }
+  bool Backward() const;
+
+  CStoReader m_reader;
+  CCardIndex m_index;
+
+  // Set on the controlling thread while no thread runs; read by the walk.
+  const LoadedEntry* m_startEntry = nullptr;
+  int m_startEvent = 0;
+  std::vector<const LoadedEntry*> m_backupList;
+  TimeSeconds m_rangeStart = 0, m_rangeEnd = 0;
+  CBackupWriter m_backup;  // source thread while it runs
+
+  // Source thread only while it runs.
+  const LoadedEntry* m_entry = nullptr;  // the entry being walked
+  std::vector<std::uint8_t> m_chunk;
+  ChunkTrailer m_currentTrailer{};
+  char m_carriedText[kTrailerTextSize] = {};
+  std::array<CChannelDemux, 8> m_demux;
+  std::array<bool, 8> m_hidden{};
+  std::int64_t m_lastSeq = -1;
+  bool m_afterSeek = false;     // the next jump in the stream follows a seek
+  std::int32_t m_seekT = 0;     // the seek target being walked to
+  bool m_seekJumped = false;    // the walk jumped near it in the block
+  bool m_seekForward = false;   // it stepped forward in this seek
+
+  std::atomic<int> m_trailerCount{0};
+  std::atomic<int> m_audioGate{kAudioGateOpen};
+  std::atomic<std::int64_t> m_audioBytes{0};
+  std::atomic<bool> m_backupOrExport{false};
+  std::atomic<bool> m_fileSwitch{false};
+
+  // The source lock: the last trailer and the G-sensor lists.
+  mutable std::mutex m_lock;
+  ChunkTrailer m_lastTrailer{};
+  CGsensorLists m_gsensor;
+  RunResult m_backupResult;
+};

@@ -1,0 +1,19 @@
+#include "engine/thread/SourceCtx.h"
+
+CSourceCtx::CSourceCtx(CNlpCtrl* controller, std::string threadName)
+    : CMyThread(std::move(threadName)), m_controller(controller) {}
+
+CSourceCtx::~CSourceCtx() { CMyThread::Stop(kWaitForever); }
+
+bool CSourceCtx::Start() { return CMyThread::Start(); }
+
+void CSourceCtx::Stop(int timeoutMs) {
+  CMyThread::Stop(timeoutMs);
+  ClearTimes();
+}
+
+void CSourceCtx::ClearTimes() {
+  m_currentTime.store(0);
+  m_firstTime.store(0);
+  m_lastTime.store(0);
+}
