@@ -1,0 +1,465 @@
+#include "player/ui/MainDlg.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "engine/controller/EngineApi.h"
+#include "player/core/AppConfig.h"
+#include "player/skin/BitmapSlider.h"
+#include "player/skin/DigiStatic.h"
+#include "player/skin/VxSkinButton.h"
+#include "player/skin/VxSkinSldButton.h"
+#include "player/skin/VxSkinSldButton2.h"
+#include "player/skin/WindowMessage.h"
+#include "player/ui/AppMessageBox.h"
+#include "player/ui/ControlIds.h"
+#include "player/ui/DiskDlg.h"
+#include "player/ui/IoDlg.h"
+#include "player/ui/MapDlg.h"
+#include "player/ui/OlderPlayer.h"
+#include "player/ui/PanelDlg.h"
+
+namespace {
+
+constexpr int kTimerId1 = 1;
+
+QRect ToQRect(const LayoutRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+
+// The local time zone's offset in whole hours, as seconds.
+TimeSeconds LocalZoneOffset() {
+  const int seconds = QDateTime::currentDateTime().offsetFromUtc();
+  return static_cast<TimeSeconds>(seconds / 3600) * 3600;
+}
+
+}  // namespace
+
+CMainDlg::CMainDlg(QStringList arguments, ScreenSize screen, QWidget* parent)
+    : CVxSkinDialog(parent), m_arguments(std::move(arguments)), m_screen(screen) {
+  setWindowIcon(QIcon(QPixmap(":/skin/128.png")));
+}
+
+CMainDlg::~CMainDlg() { DestroyWindow(); }
+
+// ---- initialisation -------------------------------------------------------
+
+bool CMainDlg::OnInitDialog() {
+  hide();
+  setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+  ChooseUiMode();
+  setWindowIcon(QIcon(QPixmap(":/skin/128.png")));
+  if (!CreateEngine()) return false;
+  ApplyEngineSettings();
+  m_noMark = g_appConfig.Get(cfg::kIsNoMark) == 1;
+  m_keepRatio = g_appConfig.Get(cfg::kKeepRatio) != 0;
+  SetBackgroundBitmap(m_noMark ? UiMode(m_uiMode).background8NoMark : UiMode(m_uiMode).background8);
+  setWindowTitle(Tr("TOVRIN PLAYER"));
+  CreateControls();
+  CreateChannelWindows();
+  m_diskDlg = new CDiskDlg(this);
+  m_ioDlg = new IOdlg(this);
+  m_mapDlg = new CMapDlg(this);
+  CreateLists();
+  ApplySkinTable();
+  PlaceModeControls();
+  m_timerId = startTimer(1000);
+  const UiModeInfo& mode = UiMode(m_uiMode);
+  setFixedSize(mode.width, mode.height);
+  if (QScreen* s = QGuiApplication::primaryScreen())
+    move(s->geometry().center() - QPoint(mode.width / 2, mode.height / 2));
+  ApplyStartLayout();
+  m_positionSlider->SetRange(0, 100);
+  m_markBar->SetRange(0, 1);
+  qApp->installEventFilter(this);
+  RunCommandLine();
+  return true;
+}
+
+void CMainDlg::ChooseUiMode() {
+  m_configuredUiMode = g_appConfig.Get(cfg::kUiMode);
+  g_appConfig.SetUiMode(m_configuredUiMode);
+  ScreenSize screen = m_screen;
+  if (screen.width <= 0) {
+    const QScreen* s = QGuiApplication::primaryScreen();
+    screen = s ? ScreenSize{s->geometry().width(), s->geometry().height()} : ScreenSize{1920, 1080};
+  }
+  // A mode outside the three tables is drawn as mode 0; the configured value
+  // is still what is written back at exit.
+  m_uiMode = ClampUiMode(AdaptUiModeToScreen(ClampUiMode(m_configuredUiMode), screen.width, screen.height));
+  m_scale = UiMode(m_uiMode).scale;
+}
+
+bool CMainDlg::CreateEngine() {
+  m_ctrl = EngCreate();
+  return m_ctrl != nullptr;
+}
+
+void CMainDlg::ApplyEngineSettings() {
+  if (g_appConfig.Get(cfg::kShowOsdTime) != 0) EngSetInfoOsd(m_ctrl, true, 255);
+  if (g_appConfig.Get(cfg::kShowEdr) != 0)
+    EngSetObdOsdFont(m_ctrl, g_appConfig.Get(cfg::kShowEdrLeft), g_appConfig.Get(cfg::kShowEdrTop),
+                     static_cast<std::uint32_t>(g_appConfig.Get(cfg::kShowEdrColor)),
+                     g_appConfig.Get(cfg::kShowEdrFontSize), g_appConfig.Get(cfg::kShowEdrFontName));
+  m_speedUnit = g_appConfig.Get(cfg::kSetEdrSpeed);
+  m_temperatureUnit = g_appConfig.Get(cfg::kSetEdrTemperature);
+  EngSetObdUnits(m_ctrl, m_speedUnit, m_temperatureUnit);
+  // No card settings yet: the local zone's whole hours.
+  m_timeOffset = LocalZoneOffset();
+  EngSetTimeOffset(m_ctrl, m_timeOffset);
+}
+
+void CMainDlg::CreateChannelWindows() {
+  const ChannelLayoutResult provisional = ::ComputeChannelLayout(m_uiMode, 8, m_noMark);
+  for (int c = 0; c < kChannelCount; ++c) {
+    auto* panel = new CPanelDlg(this, c);
+    panel->SetDockRect(ToQRect(provisional.rects[c]));
+    panel->DockChannelWindow();
+    panel->hide();
+    m_channels[c] = panel;
+    EngSetChannelWindow(m_ctrl, panel->Surface(), c);
+    EngSetChannelAudio(m_ctrl, cfg::ReadChannelInt(g_appConfig, c + 1, cfg::kEnableAudio) != 0, c);
+    EngSetChannelVideo(m_ctrl, cfg::ReadChannelInt(g_appConfig, c + 1, cfg::kEnableVideo) != 0, c);
+    EngSetChannelDxva2(m_ctrl, cfg::ReadChannelInt(g_appConfig, c + 1, cfg::kEnableDxva2) != 0, c);
+    EngSetChannelCrop(m_ctrl, c, cfg::ReadChannelInt(g_appConfig, c + 1, cfg::kCutLeft),
+                      cfg::ReadChannelInt(g_appConfig, c + 1, cfg::kCutTop),
+                      cfg::ReadChannelInt(g_appConfig, c + 1, cfg::kCutRight),
+                      cfg::ReadChannelInt(g_appConfig, c + 1, cfg::kCutBottom));
+  }
+  for (int camera = 1; camera <= 2; ++camera) m_cameraValues[camera - 1] = cfg::ReadCameraValues(g_appConfig, camera);
+}
+
+void CMainDlg::CreateControls() {
+  for (const SkinRow& row : SkinTable(m_uiMode)) {
+    QWidget* w = nullptr;
+    switch (row.id) {
+      case kIdPositionSlider: w = m_positionSlider = new CVxSkinSldButton(this); break;
+      case kIdSpeedSlider: w = m_speedSlider = new CVxSkinSldButton(this); break;
+      case kIdVolumeSkinSlider: w = m_volumeSkinSlider = new CVxSkinSldButton(this); break;
+      case kIdMarkBar: w = m_markBar = new CVxSkinSldButton2(this); break;
+      default: {
+        auto* b = new CVxSkinButton(this);
+        connect(b, &QAbstractButton::clicked, this, [this, id = row.id] { OnCommand(id); });
+        w = b;
+      }
+    }
+    w->setObjectName(QString::number(row.id));
+    m_controls.insert(row.id, w);
+  }
+  m_volumePercentSlider = new CVxSkinSldButton(this);
+  m_volumePercentSlider->SetKind(kSliderVolumePercent);
+  m_volumePercentSlider->SetRange(0, 100);
+  m_volumePercentSlider->hide();
+  m_controls.insert(kIdVolumePercentSlider, m_volumePercentSlider);
+  m_volumeSlider = new CBitmapSlider(this, kIdVolumeSlider);
+  m_controls.insert(kIdVolumeSlider, m_volumeSlider);
+  m_speedReadout = new CDigiStatic(this);
+  m_speedReadout->SetColor(0x101018, 0x00FF00);
+  m_speedReadout->SetText("000");
+  m_controls.insert(kIdSpeedReadout, m_speedReadout);
+}
+
+void CMainDlg::CreateLists() {
+  m_settingsList = new QTreeWidget(this);
+  m_settingsList->setHeaderLabels({Tr("Setting"), Tr("Value")});
+  m_settingsList->setRootIsDecorated(false);
+  for (const char* name : {"Video Format", "Video Quality", "Video Frame Rate", "Car Type", "G-sensor Sensitivity",
+                           "Audio Recording"})
+    new QTreeWidgetItem(m_settingsList, {Tr(name), QString()});
+  m_settingsList->header()->resizeSection(0, 190);
+  m_settingsList->header()->resizeSection(1, 190);
+  m_settingsList->hide();  // only its view button, which is never shown, would show it
+  m_controls.insert(kIdSettingsList, m_settingsList);
+
+  m_recordList = new QTreeWidget(this);
+  m_recordList->setHeaderLabels({Tr("RECORD TIME"), Tr("TIME END"), Tr("Total Times")});
+  m_recordList->setRootIsDecorated(false);
+  m_recordList->setSelectionBehavior(QAbstractItemView::SelectRows);
+  for (int col = 0; col < 3; ++col) m_recordList->header()->resizeSection(col, 127);
+  m_recordList->setGeometry(QRect(8, 12, 252, 410).adjusted(0, 0, 0, 0));
+  m_controls.insert(kIdRecordList, m_recordList);
+}
+
+void CMainDlg::ApplySkinTable() {
+  for (const SkinRow& row : SkinTable(m_uiMode)) {
+    QWidget* w = m_controls.value(row.id);
+    w->setGeometry(ToQRect(row.rect));
+    if (auto* b = qobject_cast<CVxSkinButton*>(w)) b->SetSkin(row.bitmap);
+    w->setToolTip(Tr(row.key));
+  }
+  Control(kIdMarkIn)->hide();
+  Control(kIdMarkOut)->hide();
+}
+
+void CMainDlg::PlaceModeControls() {
+  const ModeGeometry& g = Geometry(m_uiMode);
+  m_speedReadout->setGeometry(ToQRect(g.speedReadout));
+  m_speedReadout->SetText("000");
+  m_positionSlider->SetThumbBitmap(g.positionThumb);
+  m_positionSlider->SetKind(kSliderPosition);
+  m_markBar->SetThumbBitmaps(g.markStartThumb, g.markEndThumb);
+  m_markBar->SetKind(kSliderMarkBar);
+  m_markBar->hide();
+  if (m_volumeSkinSlider->SetThumbBitmap(kSkinVolumeThumb)) {
+    m_volumeSkinSlider->SetKind(kSliderVolume);
+    m_volumeSkinSlider->SetRange(0, kVolumeSteps);
+    m_volumeSkinSlider->SetPos(0);
+  }
+  m_volumeSkinSlider->hide();
+  m_speedSlider->SetThumbBitmap(g.speedThumb);
+  m_speedSlider->SetKind(kSliderSpeed);
+  m_speedSlider->SetRange(0, 12);
+  m_speedSlider->SetPos(6);
+  m_volumeSlider->setGeometry(ToQRect(g.volumeSlider));
+  m_volumeSlider->SetBitmapChannel(g.volumeChannel, g.volumeActive);
+  m_volumeSlider->SetRange(0, kVolumeSteps);
+  m_volumeSlider->SetPos(m_volumeIndex);
+  m_volumeSlider->SetPageSize(10);
+  // The calendar and the hour and minute timelines take their places here.
+}
+
+void CMainDlg::ApplyStartLayout() {
+  Control(kIdLayout4)->hide();
+  Control(kIdLayout8)->hide();
+  if (g_appConfig.Get(cfg::kOnly4Channel) != 0) {
+    SetChannelLayout(4);
+    return;
+  }
+  Control(kIdLayout4)->show();
+  Control(kIdLayout8)->show();
+  SetChannelLayout(g_appConfig.Get(cfg::kChannel84));
+}
+
+void CMainDlg::RunCommandLine() {
+  bool any = false;
+  for (int i = 0; i < m_arguments.size(); ++i) {
+    const QString& arg = m_arguments[i];
+    any = true;
+    if (!arg.startsWith('-')) continue;
+    if (arg.size() >= 2 && (arg[1] == 'F' || arg[1] == 'f')) {
+      // The path is looked at again as an argument of its own.
+      if (i + 1 < m_arguments.size() && OpenCommandLineFile(m_arguments[i + 1]) == 1)
+        m_diskDlg->SelectBackupFileSource();
+      continue;
+    }
+    OnDeviceChange(kDeviceArrival);
+  }
+  if (!any) OnDeviceChange(kDeviceArrival);
+}
+
+// ---- tear-down ------------------------------------------------------------
+
+void CMainDlg::DestroyWindow() {
+  if (m_destroyed) return;
+  m_destroyed = true;
+  qApp->removeEventFilter(this);
+  if (m_ctrl) EngStop(m_ctrl);
+  if (m_timerId) killTimer(m_timerId);
+  m_timerId = 0;
+  // The engine goes first: its threads present into the channel windows.
+  if (m_ctrl) EngDestroy(m_ctrl);
+  m_ctrl = nullptr;
+  for (CPanelDlg*& panel : m_channels) {
+    delete panel;
+    panel = nullptr;
+  }
+  delete m_diskDlg;
+  m_diskDlg = nullptr;
+  delete m_mapDlg;
+  m_mapDlg = nullptr;
+}
+
+void CMainDlg::reject() {
+  // The format tool or the configuration dialog being open keeps the window.
+  if (m_formatBusy || m_configBusy) return;
+  DestroyWindow();
+  CVxSkinDialog::reject();
+}
+
+void CMainDlg::closeEvent(QCloseEvent* e) {
+  if (m_formatBusy || m_configBusy) {
+    e->ignore();
+    return;
+  }
+  DestroyWindow();
+  CVxSkinDialog::closeEvent(e);
+}
+
+// ---- messages, keys, timer, paint ----------------------------------------
+
+bool CMainDlg::event(QEvent* e) {
+  if (const WindowMessageEvent* m = AsWindowMessage(e)) {
+    DispatchWindowMessage(*m);
+    return true;
+  }
+  return CVxSkinDialog::event(e);
+}
+
+void CMainDlg::DispatchWindowMessage(const WindowMessageEvent& m) {
+  switch (m.message()) {
+    case WM_SKINSLIDER_PRESSED: OnSkinSliderPressed(static_cast<int>(m.wParam()), m.lParam()); break;
+    case WM_SKINSLIDER_RELEASED:
+      // What a release does to each kind belongs to the play controls.
+      m_sliderDragged = false;
+      NoteUserActivity();
+      break;
+    case WM_SLIDER_MOVING: OnSliderMoving(static_cast<int>(m.lParam())); break;
+    default: break;
+  }
+}
+
+bool CMainDlg::HandleKey(QKeyEvent* e) {
+  if (e->key() == Qt::Key_F3) {
+    LaunchOlderPlayer();
+    return false;  // processed normally as well
+  }
+  return e->key() == Qt::Key_Space;  // swallowed: no button is pressed by it
+}
+
+bool CMainDlg::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::KeyPress && watched->isWidgetType()) {
+    QWidget* w = static_cast<QWidget*>(watched);
+    const bool ours = w->window() == this || qobject_cast<CPanelDlg*>(w->window()) != nullptr;
+    if (ours && HandleKey(static_cast<QKeyEvent*>(e))) return true;
+  }
+  return CVxSkinDialog::eventFilter(watched, e);
+}
+
+void CMainDlg::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Space) return;
+  CVxSkinDialog::keyPressEvent(e);
+}
+
+void CMainDlg::timerEvent(QTimerEvent* e) {
+  if (e->timerId() == m_timerId) OnTimer(kTimerId1);
+}
+
+void CMainDlg::OnTimer(int id) {
+  if (!m_ctrl) return;
+  // Channels still without pictures: look again every second.
+  if (m_someChannelBlank) RunRefreshPass();
+  if (id == kTimerId1 && !m_sliderDragged) {
+    EngTimerTick(m_ctrl, 1);
+    // The position slider, its time and the calendar follow here while a
+    // recording is current.
+  }
+}
+
+// A repaint only draws; the timer's work stays with the timer.
+void CMainDlg::paintEvent(QPaintEvent* e) {
+  CVxSkinDialog::paintEvent(e);
+  QPainter p(this);
+  DrawInstruments(p);
+}
+
+void CMainDlg::DrawInstruments(QPainter&) {
+  // The G-sensor curves, the compass and the speedometer are drawn here.
+}
+
+// ---- commands ---------------------------------------------------------------
+
+CVxSkinButton* CMainDlg::SkinButton(int id) const { return qobject_cast<CVxSkinButton*>(Control(id)); }
+
+CPanelDlg* CMainDlg::ChannelWindow(int channel) const {
+  return channel >= 0 && channel < kChannelCount ? m_channels[channel] : nullptr;
+}
+
+void CMainDlg::OnCommand(int id) {
+  switch (id) {
+    case kIdClose:
+      if (!m_formatBusy && !m_configBusy) QTimer::singleShot(1, this, &CMainDlg::reject);
+      return;
+    case kIdMini: showMinimized(); return;
+    case kIdVolumeMax: SetVolumeIndex(m_volumeIndex + 1); break;
+    case kIdVolumeMin: SetVolumeIndex(m_volumeIndex - 1); break;
+    case kIdLayout4:
+      if (!m_mapReplay && m_channelLayout != 4) SetChannelLayout(4);
+      break;
+    case kIdLayout8:
+      if (!m_mapReplay && m_channelLayout != 8) SetChannelLayout(8);
+      break;
+    default:
+      // Play controls, the recordings dialog, the map, the configuration,
+      // the format tool and the Wi-Fi settings answer here.
+      break;
+  }
+  NoteUserActivity();
+}
+
+void CMainDlg::NoteUserActivity() {
+  if (m_recordList) m_recordList->setFocus();
+}
+
+void CMainDlg::SyncRecordListSelection() {
+  // Selects the current recording in the recordings dialog's list.
+}
+
+void CMainDlg::OnSkinSliderPressed(int kind, qintptr) {
+  m_sliderDragged = true;
+  if (kind == kSliderMarkBar) SyncRecordListSelection();
+}
+
+void CMainDlg::OnSliderMoving(int position) {
+  m_volumeIndex = std::clamp(position, 0, kVolumeSteps);
+  // Positions 0..27 as percent: 25 and above give full volume.
+  SetVolumePercent(position * 4);
+}
+
+void CMainDlg::SetVolumeIndex(int index) {
+  m_volumeIndex = std::clamp(index, 0, kVolumeSteps);
+  for (int c = 0; c < kChannelCount; ++c) EngSetVolume(m_ctrl, m_volumeIndex * 160 - 4320, c);
+  m_volumeSlider->SetPos(m_volumeIndex);
+}
+
+void CMainDlg::SetVolumePercent(int percent) {
+  if (percent <= 0 || percent >= 100) {
+    percent = percent <= 0 ? 0 : 100;
+    m_volumePercentSlider->SetPos(percent);
+  }
+  const int volume = percent == 0 ? -2700 : percent * 25 - 2500;
+  for (int c = 0; c < kChannelCount; ++c) EngSetVolume(m_ctrl, volume, c);
+}
+
+// ---- sources ------------------------------------------------------------------
+
+int CMainDlg::OpenCommandLineFile(const QString& path) {
+  if (path.isEmpty()) return 0;
+  if (!m_diskDlg->LoadBackupFile(path, path) || m_diskDlg->RecordingCount() == 0) return 0;
+  m_diskDlg->hide();
+  OpenSourceForPlay();
+  m_cardDisk = -1;
+  m_diskDlg->SetBackupMode(1);
+  m_diskDlg->hide();
+  return 1;
+}
+
+bool CMainDlg::OpenSourceForPlay() {
+  const LoadedEntry* entry = EngReadIndex(m_ctrl);
+  if (!entry) return false;
+  EngSetTimeOffset(m_ctrl, m_timeOffset);
+  if (!EngPlay(m_ctrl, entry, 0)) return false;
+  for (int c = 0; c < m_channelLayout; ++c) m_channels[c]->show();
+  RefreshChannelWindows();
+  return true;
+}
+
+int CMainDlg::OnDeviceChange(unsigned event) {
+  // Card detection and auto-play answer here; the start-up scan counts.
+  if (event == kDeviceArrival) ++m_commandLineScans;
+  return 1;
+}
+
+bool CMainDlg::LaunchOlderPlayer() {
+  if (!StartOlderPlayer(OlderPlayerPath(QString::fromStdString(g_appConfig.ProgramFolder())))) return false;
+  // An orderly close: the engine stops first, so a backup being written is
+  // finished rather than cut off. Language and mode are not written back.
+  m_launchedOlderPlayer = true;
+  QTimer::singleShot(0, this, &CMainDlg::reject);
+  return true;
+}

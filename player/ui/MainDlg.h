@@ -1,0 +1,185 @@
+#pragma once
+// The main window: owner of the engine controller, the eight channel
+// windows, the play controls, the lists and the child dialogs. It is drawn
+// in one of three fixed-size UI modes, with four or eight channel windows.
+//
+// Everything here runs on the GUI thread. The engine's threads reach it only
+// through queued window messages (see EngineMessagePump) and the channel
+// windows' picture surfaces.
+
+#include <QHash>
+#include <QStringList>
+#include <array>
+#include <memory>
+
+#include "engine/storage/CardTime.h"
+#include "player/core/MainLayout.h"
+#include "player/skin/VxSkinDialog.h"
+
+class CBitmapSlider;
+class CDigiStatic;
+class CDiskDlg;
+class CMapDlg;
+class CNlpCtrl;
+class CPanelDlg;
+class CVxSkinButton;
+class CVxSkinSldButton;
+class CVxSkinSldButton2;
+class IOdlg;
+class QTreeWidget;
+class WindowMessageEvent;
+
+// A device arrived (the start-up scan passes this too).
+inline constexpr unsigned kDeviceArrival = 0x8000;
+
+struct ScreenSize {
+  int width = 0, height = 0;
+};
+
+class CMainDlg : public CVxSkinDialog {
+  Q_OBJECT
+
+ public:
+  // arguments: the command line after the program name. screen: the size the
+  // UI mode is fitted to; empty for the primary screen's.
+  explicit CMainDlg(QStringList arguments = {}, ScreenSize screen = {}, QWidget* parent = nullptr);
+  ~CMainDlg() override;
+
+  // Builds the window, in the order the program relies on; false (and an
+  // empty window) when the engine cannot be created.
+  bool OnInitDialog();
+  // Stops playback, the timer and the engine, then the child windows.
+  void DestroyWindow();
+
+  // Layout.
+  void SetChannelLayout(int value);
+  ChannelLayoutResult ComputeChannelLayout(int layout);
+  int ChannelLayout() const { return m_channelLayout; }
+  int ConfiguredUiMode() const { return m_configuredUiMode; }
+  int EffectiveUiMode() const { return m_uiMode; }
+  int CurrentBackground() const { return m_background; }
+  LayoutRect ViewCell() const { return m_viewCell; }
+  int HitTestChannelCell(int x, int y) const;
+
+  // Channel windows.
+  CPanelDlg* ChannelWindow(int channel) const;
+  void RefreshChannelWindows();
+  void OnVideoSizeChanged(int channel);
+  void OnChannelWindowDocked(CPanelDlg*) {}
+  void OnChannelWindowFullScreen(CPanelDlg*) {}
+  bool KeepRatio() const { return m_keepRatio; }
+
+  // Controls by identifier (null for one the window does not have).
+  QWidget* Control(int id) const { return m_controls.value(id, nullptr); }
+  CVxSkinButton* SkinButton(int id) const;
+  CVxSkinSldButton* PositionSlider() const { return m_positionSlider; }
+  CVxSkinSldButton* SpeedSlider() const { return m_speedSlider; }
+  CVxSkinSldButton2* MarkBar() const { return m_markBar; }
+  CBitmapSlider* VolumeSlider() const { return m_volumeSlider; }
+
+  // State other windows read.
+  CNlpCtrl* Controller() const { return m_ctrl; }
+  int CardDiskNumber() const { return m_cardDisk; }
+  bool HasCardDisk() const { return m_cardDisk != -1; }
+  TimeSeconds TimeOffset() const { return m_timeOffset; }
+  int VolumeIndex() const { return m_volumeIndex; }
+  bool IsSliderDragged() const { return m_sliderDragged; }
+  int CommandLineScans() const { return m_commandLineScans; }
+
+  // Commands and handlers.
+  void OnCommand(int id);
+  void OnSkinSliderPressed(int kind, qintptr value);
+  void OnSliderMoving(int position);
+  void OnTimer(int id);
+  void NoteUserActivity();
+  void SyncRecordListSelection();
+  // Plays a backup file named on the command line; 1 when it plays.
+  int OpenCommandLineFile(const QString& path);
+  // Opens and plays the open source from its first entry.
+  bool OpenSourceForPlay();
+  // A card's arrival or removal; the start-up scan passes an arrival.
+  int OnDeviceChange(unsigned event);
+  // Starts the older recorder's own player when it is installed; the
+  // program then closes in order. False when it is missing or does not start.
+  bool LaunchOlderPlayer();
+  bool LaunchedOlderPlayer() const { return m_launchedOlderPlayer; }
+
+ protected:
+  bool event(QEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+  void timerEvent(QTimerEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void reject() override;
+
+ private:
+  void ChooseUiMode();
+  bool CreateEngine();
+  void ApplyEngineSettings();
+  void CreateChannelWindows();
+  void CreateControls();
+  void CreateLists();
+  void ApplySkinTable();
+  void PlaceModeControls();
+  void ApplyStartLayout();
+  void RunCommandLine();
+  void DispatchWindowMessage(const WindowMessageEvent& m);
+  void SetVolumeIndex(int index);
+  void SetVolumePercent(int percent);
+  void DrawInstruments(class QPainter& p);
+  void RunRefreshPass();
+  bool HandleKey(QKeyEvent* e);
+
+  // Fixed at construction.
+  const QStringList m_arguments;
+  const ScreenSize m_screen;
+
+  // GUI thread only.
+  CNlpCtrl* m_ctrl = nullptr;
+  std::array<CPanelDlg*, kChannelCount> m_channels{};
+  CDiskDlg* m_diskDlg = nullptr;
+  IOdlg* m_ioDlg = nullptr;
+  CMapDlg* m_mapDlg = nullptr;
+  QHash<int, QWidget*> m_controls;
+  CVxSkinSldButton* m_positionSlider = nullptr;
+  CVxSkinSldButton* m_speedSlider = nullptr;
+  CVxSkinSldButton* m_volumeSkinSlider = nullptr;
+  CVxSkinSldButton* m_volumePercentSlider = nullptr;
+  CVxSkinSldButton2* m_markBar = nullptr;
+  CBitmapSlider* m_volumeSlider = nullptr;
+  CDigiStatic* m_speedReadout = nullptr;
+  QTreeWidget* m_recordList = nullptr;
+  QTreeWidget* m_settingsList = nullptr;
+
+  int m_configuredUiMode = 0;
+  int m_uiMode = 0;
+  double m_scale = 1.0;
+  bool m_noMark = false;
+  bool m_keepRatio = true;
+  int m_channelLayout = 8;
+  int m_background = 0;
+  LayoutRect m_viewCell;
+  bool m_mapReplay = false;
+
+  int m_cardDisk = -1;
+  TimeSeconds m_timeOffset = 0;
+  int m_speedUnit = 0, m_temperatureUnit = 0;
+  int m_volumeIndex = kVolumeIndexFull;
+  int m_currentRecording = -1;
+  bool m_sliderDragged = false;
+  bool m_backupBusy = false;
+  bool m_formatBusy = false, m_configBusy = false;
+  bool m_someChannelBlank = false;
+  bool m_refreshRepeat = false;
+  bool m_destroyed = false;
+  bool m_launchedOlderPlayer = false;
+  int m_timerId = 0;
+  int m_commandLineScans = 0;
+  std::array<std::array<int, 5>, 2> m_cameraValues{};  // the cameras' sensitivity registers
+
+  static constexpr int kVolumeIndexFull = 27;
+  // The channel windows are checked again this long after a play starts, by
+  // when the channels that have pictures have shown their first one.
+  static constexpr int kRefreshDelayMs = 3000;
+};

@@ -1,0 +1,106 @@
+// The main window's channel layouts and its channel windows.
+
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "engine/controller/EngineApi.h"
+#include "player/core/AppConfig.h"
+#include "player/ui/MainDlg.h"
+#include "player/ui/MapDlg.h"
+#include "player/ui/PanelDlg.h"
+
+namespace {
+QRect ToQRect(const LayoutRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+QRect Span(const LayoutRect& from, const LayoutRect& to) {
+  return QRect(QPoint(from.left, from.top), QPoint(to.right - 1, to.bottom - 1));
+}
+}  // namespace
+
+ChannelLayoutResult CMainDlg::ComputeChannelLayout(int layout) {
+  ChannelLayoutResult r = ::ComputeChannelLayout(m_uiMode, layout, m_noMark);
+  if (r.background != m_background) {
+    m_background = r.background;
+    SetBackgroundBitmap(r.background);
+  }
+  m_viewCell = r.viewCell;
+  return r;
+}
+
+int CMainDlg::HitTestChannelCell(int x, int y) const { return ::HitTestChannelCell(m_uiMode, x, y); }
+
+void CMainDlg::SetChannelLayout(int value) {
+  const int passed = value;
+  if (value == 0)
+    value = m_channelLayout == 8 ? 4 : 8;
+  else if (value != 4 && value != 8)
+    return;
+  // As passed: a 0 from the settings file stays 0 and toggles again next start.
+  g_appConfig.Set(cfg::kChannel84, passed);
+  const bool visible = m_channels[0]->isVisible();
+  for (CPanelDlg* panel : m_channels) {
+    if (panel->WindowState() == CPanelDlg::kDetached) panel->CycleWindowState();
+    if (panel->WindowState() == CPanelDlg::kFullScreen) panel->CycleWindowState();
+  }
+  m_channelLayout = value;
+  const ChannelLayoutResult eight = ::ComputeChannelLayout(m_uiMode, 8, m_noMark);
+  // The list lies over the third column; the channel windows there cover it.
+  m_recordList->setGeometry(Span(eight.rects[2], eight.rects[8]));
+  if (value == 4) {
+    if (m_mapReplay) {
+      m_mapDlg->DockOver(Span(eight.rects[0], eight.rects[7]));
+      m_mapDlg->show();
+    } else {
+      m_mapDlg->hide();
+    }
+  } else if (m_mapReplay) {
+    m_mapDlg->DockOver(Span(eight.rects[0], eight.rects[7]));
+    m_mapDlg->show();
+  }
+  const ChannelLayoutResult layout = ComputeChannelLayout(value);
+  for (int c = 0; c < kChannelCount; ++c) {
+    CPanelDlg* panel = m_channels[c];
+    panel->SetDockRect(ToQRect(layout.rects[c]));
+    panel->setGeometry(ToQRect(layout.rects[c]));
+    panel->setVisible(visible);
+    panel->raise();
+  }
+  if (value == 4)
+    for (int c = 4; c < kChannelCount; ++c) m_channels[c]->hide();
+  else
+    m_mapDlg->DockAndShow();
+  m_refreshRepeat = false;
+  RunRefreshPass();
+}
+
+void CMainDlg::RefreshChannelWindows() {
+  m_refreshRepeat = true;
+  QTimer::singleShot(kRefreshDelayMs, this, [this] {
+    RunRefreshPass();
+    if (m_refreshRepeat) {
+      m_refreshRepeat = false;
+      RunRefreshPass();
+    }
+  });
+}
+
+// Hides the windows of channels without pictures and shows the others.
+void CMainDlg::RunRefreshPass() {
+  if (!m_ctrl) return;
+  int blank = 0;
+  for (int c = 0; c < kChannelCount; ++c) {
+    if (EngIsChannelBlank(m_ctrl, c)) {
+      m_channels[c]->hide();
+      ++blank;
+    } else if (!m_mapReplay) {
+      m_channels[c]->show();
+    }
+  }
+  m_someChannelBlank = blank > 0;
+  if (m_channelLayout == 4)
+    for (int c = 4; c < kChannelCount; ++c) m_channels[c]->hide();
+}
+
+void CMainDlg::OnVideoSizeChanged(int channel) {
+  CPanelDlg* panel = ChannelWindow(channel);
+  if (panel && panel->WindowState() == CPanelDlg::kDetached) panel->setWindowTitle(panel->Caption());
+}

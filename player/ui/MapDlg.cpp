@@ -1,0 +1,1 @@
+#include "player/ui/MapDlg.h"
