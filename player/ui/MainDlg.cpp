@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 
 #include "engine/controller/EngineApi.h"
+#include "engine/controller/EngineMessages.h"
 #include "player/core/AppConfig.h"
 #include "player/skin/BitmapSlider.h"
 #include "player/skin/DigiStatic.h"
@@ -22,6 +23,7 @@
 #include "player/ui/AppMessageBox.h"
 #include "player/ui/ControlIds.h"
 #include "player/ui/DiskDlg.h"
+#include "player/ui/EngineMessagePump.h"
 #include "player/ui/IoDlg.h"
 #include "player/ui/MapDlg.h"
 #include "player/ui/OlderPlayer.h"
@@ -98,6 +100,7 @@ void CMainDlg::ChooseUiMode() {
 
 bool CMainDlg::CreateEngine() {
   m_ctrl = EngCreate();
+  if (m_ctrl) m_pump = std::make_unique<EngineMessagePump>(this);
   return m_ctrl != nullptr;
 }
 
@@ -123,6 +126,7 @@ void CMainDlg::CreateChannelWindows() {
     panel->DockChannelWindow();
     panel->hide();
     m_channels[c] = panel;
+    EngSetNotifyWindow(m_ctrl, m_pump.get(), c);
     EngSetChannelWindow(m_ctrl, panel->Surface(), c);
     EngSetChannelAudio(m_ctrl, cfg::ReadChannelInt(g_appConfig, c + 1, cfg::kEnableAudio) != 0, c);
     EngSetChannelVideo(m_ctrl, cfg::ReadChannelInt(g_appConfig, c + 1, cfg::kEnableVideo) != 0, c);
@@ -310,6 +314,11 @@ void CMainDlg::DispatchWindowMessage(const WindowMessageEvent& m) {
       NoteUserActivity();
       break;
     case WM_SLIDER_MOVING: OnSliderMoving(static_cast<int>(m.lParam())); break;
+    case WM_VIDEO_SIZE_CHANGED: OnVideoSizeChanged(static_cast<int>(m.lParam())); break;
+    case WM_CHANNEL_SHOW: OnChannelShow(static_cast<int>(m.lParam()), true); break;
+    case WM_CHANNEL_HIDE: OnChannelShow(static_cast<int>(m.lParam()), false); break;
+    case WM_DATA_END: OnDataEnd(m.lParam()); break;
+    case WM_TRAILER_READY: OnTrailerReady(); break;
     default: break;
   }
 }
@@ -356,6 +365,14 @@ void CMainDlg::paintEvent(QPaintEvent* e) {
   CVxSkinDialog::paintEvent(e);
   QPainter p(this);
   DrawInstruments(p);
+}
+
+void CMainDlg::OnDataEnd(qintptr) {
+  // A finished raw backup is reported here; a channel's end changes nothing.
+}
+
+void CMainDlg::OnTrailerReady() {
+  // The G-sensor samples, the map and the instruments follow the trailer here.
 }
 
 void CMainDlg::DrawInstruments(QPainter&) {

@@ -25,6 +25,7 @@ class CPanelDlg;
 class CVxSkinButton;
 class CVxSkinSldButton;
 class CVxSkinSldButton2;
+class EngineMessagePump;
 class IOdlg;
 class QTreeWidget;
 class WindowMessageEvent;
@@ -65,6 +66,9 @@ class CMainDlg : public CVxSkinDialog {
   CPanelDlg* ChannelWindow(int channel) const;
   void RefreshChannelWindows();
   void OnVideoSizeChanged(int channel);
+  void OnChannelShow(int channel, bool show);
+  void OnDataEnd(qintptr channel);
+  void OnTrailerReady();
   void OnChannelWindowDocked(CPanelDlg*) {}
   void OnChannelWindowFullScreen(CPanelDlg*) {}
   bool KeepRatio() const { return m_keepRatio; }
@@ -79,6 +83,7 @@ class CMainDlg : public CVxSkinDialog {
 
   // State other windows read.
   CNlpCtrl* Controller() const { return m_ctrl; }
+  EngineMessagePump* MessageTarget() const { return m_pump.get(); }
   int CardDiskNumber() const { return m_cardDisk; }
   bool HasCardDisk() const { return m_cardDisk != -1; }
   TimeSeconds TimeOffset() const { return m_timeOffset; }
@@ -137,6 +142,7 @@ class CMainDlg : public CVxSkinDialog {
 
   // GUI thread only.
   CNlpCtrl* m_ctrl = nullptr;
+  std::unique_ptr<EngineMessagePump> m_pump;
   std::array<CPanelDlg*, kChannelCount> m_channels{};
   CDiskDlg* m_diskDlg = nullptr;
   IOdlg* m_ioDlg = nullptr;

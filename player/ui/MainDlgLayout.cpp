@@ -104,3 +104,14 @@ void CMainDlg::OnVideoSizeChanged(int channel) {
   CPanelDlg* panel = ChannelWindow(channel);
   if (panel && panel->WindowState() == CPanelDlg::kDetached) panel->setWindowTitle(panel->Caption());
 }
+
+// The engine saw a chunk of the channel with or without pictures.
+void CMainDlg::OnChannelShow(int channel, bool show) {
+  CPanelDlg* panel = ChannelWindow(channel);
+  if (!panel || panel->WindowState() != CPanelDlg::kDocked) return;
+  if (!show) {
+    panel->hide();
+    return;
+  }
+  if (!m_mapReplay && channel < m_channelLayout) panel->show();
+}

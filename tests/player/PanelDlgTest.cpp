@@ -4,7 +4,9 @@
 #include <QScreen>
 #include <thread>
 
+#include "engine/controller/EngineMessages.h"
 #include "engine/present/PictureSurface.h"
+#include "player/ui/EngineMessagePump.h"
 #include "player/ui/ControlIds.h"
 #include "player/ui/PanelDlg.h"
 #include "tests/player/MainDlgFixture.h"
@@ -90,7 +92,10 @@ TEST_F(PanelDlgTest, NoPictureYetGivesAnEmptyDetachedWindowAndTheCaptionFollowsT
   EXPECT_EQ(p->windowTitle(), "Channel-05 0x0");
   FakeEngine().width[4] = 640;
   FakeEngine().height[4] = 480;
-  dlg->OnVideoSizeChanged(4);
+  // As the engine tells it, from its video thread.
+  std::thread video([&] { dlg->MessageTarget()->Post({WM_VIDEO_SIZE_CHANGED, dlg->Controller(), 4, {}}); });
+  video.join();
+  DrainEvents();
   EXPECT_EQ(p->windowTitle(), "Channel-05 640x480");
   dlg->OnVideoSizeChanged(3);  // docked: nothing to do
   EXPECT_EQ(dlg->ChannelWindow(3)->windowTitle(), "");

@@ -1,0 +1,8 @@
+#include "player/ui/EngineMessagePump.h"
+
+#include "player/skin/WindowMessage.h"
+
+void EngineMessagePump::Post(EngineMessage message) {
+  PostWindowMessage(m_receiver, message.code, reinterpret_cast<qintptr>(message.controller),
+                    static_cast<qintptr>(message.lParam));
+}
