@@ -39,8 +39,11 @@ class G726State {
   // A new packet starts: the unused bits of the last one are dropped.
   void ClearBitReader() { m_word = 0; m_bitsLeft = 0; }
   int Type() const { return m_type; }
-  // The bit reader still holds whole codes of the last word read.
-  bool HasPendingCodes() const { return G726CodeBits(m_type) > 0 && m_bitsLeft >= G726CodeBits(m_type); }
+  // Output is still to come without more input: whole codes in the bit
+  // reader, or decoded samples that did not fit.
+  bool HasPendingCodes() const {
+    return (G726CodeBits(m_type) > 0 && m_bitsLeft >= G726CodeBits(m_type)) || m_samplesRead < m_samples.size();
+  }
   // Decodes the codes still waiting for a group (the end of the sound):
   // returns the bytes written to `output`.
   std::size_t DrainPending(std::uint8_t* output, std::size_t outputBytes);

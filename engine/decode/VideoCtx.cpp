@@ -1,0 +1,296 @@
+#include "engine/decode/VideoCtx.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/controller/NlpCtrl.h"
+#include "engine/decode/TimeRecord.h"
+#include "engine/present/Osd.h"
+#include "engine/storage/CardRecords.h"
+
+namespace {
+constexpr int kIdleMs = 10;
+// A vehicle-data record is shown while it is this close to the pictures.
+constexpr std::int64_t kObdShowSeconds = 5;
+constexpr std::uint8_t kSpsHeader = 0x67;
+constexpr double kStepForward = 1.1, kStepBack = -1.1;
+
+std::string ThreadName(int channel) { return "tov-video-" + std::to_string(channel); }
+
+OsdVehicle VehicleOf(const ObdRecord& r) {
+  return {r.time != 0, r.speed, r.engineSpeed, r.engineLoad, r.batteryVoltage, r.coolantTemperature, r.throttle,
+          r.status};
+}
+}  // namespace
+
+CVideoCtx::CVideoCtx(CNlpCtrl* controller, int channel)
+    : CMyThread(ThreadName(channel)), m_controller(controller), m_channel(channel) {}
+
+CVideoCtx::~CVideoCtx() {
+  Stop(kWaitForever);
+  m_codec.Close();
+  m_render.Release();
+  m_store.FreeAll();
+}
+
+void CVideoCtx::SetSurface(CPictureSurface* surface) { m_render.SetSurface(surface); }
+
+bool CVideoCtx::Start() {
+  m_queue = m_controller->VideoQueue(m_channel);
+  if (!m_queue) return false;
+  if (m_render.HasDevice()) {
+    m_render.Clear();
+  } else {
+    m_width = m_height = 0;
+    if (!m_codec.Open(0, 0, 0)) return false;
+  }
+  m_codec.SetHardwareWanted(m_controller->m_switches[std::size_t(m_channel)].dxva2);
+  m_presented = 0;
+  m_firstTimeRecord = true;
+  m_groups = m_nonKey = 0;
+  return CMyThread::Start();
+}
+
+void CVideoCtx::Stop(int timeoutMs) {
+  m_controller->Pacer(m_channel).Wake();
+  CMyThread::Stop(timeoutMs);
+  if (IsBodyAlive()) return;  // still winding down: its fields are not ours yet
+  m_obd = ObdRecord{};
+  m_streamTime = 0;
+  m_recordTime = 0;
+}
+
+void CVideoCtx::DrainWhileVideoOff() {
+  MediaPacket p;
+  while (IsRunning() && !m_controller->m_switches[std::size_t(m_channel)].videoOn) {
+    if (!m_queue->Pop(&p)) SleepWhileRunning(kIdleMs);
+  }
+}
+
+void CVideoCtx::ServeRenderRequest() {
+  const int request = m_renderRequest.exchange(kRenderNone);
+  if (request == kRenderPresent && m_render.SurfaceImage()) {
+    const CropRect c = m_controller->Crop(m_channel);
+    m_render.PresentCropped({c.left, c.top, c.right, c.bottom}, m_streamTime, m_controller->m_counters[std::size_t(m_channel)].pictureTime);
+    ++m_presented;
+  } else if (request == kRenderClear) {
+    m_render.Clear();
+  }
+}
+
+void CVideoCtx::OnSeek() {
+  m_firstTimeRecord = true;
+  m_controller->m_counters[std::size_t(m_channel)].pictureTime = m_controller->m_seekTarget.load();
+  m_store.Recycle();
+  m_queue->Trim();
+  m_codec.Flush();
+}
+
+int CVideoCtx::Run() {
+  m_rate = m_controller->Pacer(m_channel).Rate();
+  SleepWhileRunning(kIdleMs);
+  DrainWhileVideoOff();
+  MediaPacket p;
+  while (IsRunning()) {
+    ServeRenderRequest();
+    const bool seeking = m_controller->m_seekTarget != 0;
+    if (seeking) OnSeek();
+    if (!m_queue->Pop(&p) || seeking) {
+      SleepWhileRunning(kIdleMs);
+      continue;
+    }
+    const double speed = m_controller->m_speed;
+    if (Accept(p, speed)) Handle(p, speed);
+  }
+  m_store.Recycle();
+  return 0;
+}
+
+// Steps 4 and 5: packets of the other direction, or behind the sound clock
+// in fast backward play, are dropped; stale vehicle data is let go.
+bool CVideoCtx::Accept(const MediaPacket& p, double speed) {
+  if (speed < -1 && p.time >= m_controller->m_mediaClock) return false;
+  if (speed >= 0) {
+    if (p.speed < 0) return false;
+    m_store.Recycle();
+    if (m_obd.time != 0 && m_obd.time + kObdShowSeconds < p.time) m_obd.time = 0;
+  } else {
+    if (p.speed >= 0) return false;
+    if (m_obd.time != 0 && m_obd.time > p.time + kObdShowSeconds) m_obd.time = 0;
+  }
+  return true;
+}
+
+void CVideoCtx::Handle(MediaPacket& p, double speed) {
+  bool decode = true;
+  switch (p.type) {
+    case kPacketNone:
+    case kPacketGroupStart:
+    case kPacketMark:
+      return;
+    case kPacketEnd:
+      if (m_controller->m_playing) m_controller->PostToUi(WM_DATA_END, m_channel);
+      if (p.speed < 0) p.speed = 0;
+      p.data = nullptr;
+      p.size = 0;
+      break;
+    case kPacketKey:
+      OnKey(p, speed, &decode);
+      break;
+    case kPacketNonKey:
+      ++m_nonKey;
+      decode = int(speed) == -1 || speed < 2;
+      break;
+    case kPacketDecodeAlways:
+      break;
+    case kPacketTime:
+      return OnTimeRecord(p);
+    case kPacketObd:
+      DecodeObdRecord(p.data, p.size, p.time, &m_obd);
+      return;
+    case kPacketTrailer:
+      return OnTrailer(p, speed);
+    default:
+      break;
+  }
+  if (decode) Decode(p);
+}
+
+void CVideoCtx::OnKey(const MediaPacket& p, double speed, bool* decode) {
+  if (p.size > 4 && p.data[4] == kSpsHeader && m_nonKey > 0) {
+    ++m_groups;
+    m_controller->m_counters[std::size_t(m_channel)].picturesPerGroup = m_nonKey;
+    m_nonKey = 0;
+  }
+  // Above 8x only one group in (int)(speed / 4) is shown.
+  if (speed > 8) *decode = m_groups % int(speed / 4) == 0;
+}
+
+void CVideoCtx::OnTimeRecord(const MediaPacket& p) {
+  const auto time = ParseTimeRecord(p.data, p.size);
+  if (!time) return;
+  m_streamTime = *time;
+  if (m_firstTimeRecord) m_controller->Pacer(m_channel).Reset();
+  m_recordTime = *time;
+}
+
+void CVideoCtx::OnTrailer(const MediaPacket& p, double speed) {
+  if (speed >= 2 && (m_groups + m_nonKey) % int(speed + 1) != 0) return;
+  if (p.size < sizeof(ChunkTrailer) || !HasMagic(p.data, kTrailerMagic)) return;
+  ChunkTrailer trailer;
+  std::memcpy(&trailer, p.data, sizeof trailer);
+  const int count = SampleCount(trailer);
+  CSourceBoxCtx& source = m_controller->Source();
+  if (p.param >= 0 && p.param + count <= source.GsensorSampleCount())
+    source.CopyGsensorSamples(p.param, count, trailer.samples);
+  source.SetLastTrailer(trailer);
+  m_controller->PostToUi(WM_TRAILER_READY, 0);
+}
+
+void CVideoCtx::Decode(const MediaPacket& p) {
+  PacketInfo& slot = m_info[m_sent % kInfoRing];
+  slot = {p.type, p.param, p.speed, p.time};
+  if (!m_codec.Send(p.data, p.size, m_sent++)) return;
+  while (IsRunning() && m_codec.Receive()) {
+    ServeRenderRequest();  // the picture before this one, after its wait
+    const PacketInfo info = m_info[std::size_t(m_codec.FrameTag()) % kInfoRing];
+    if (PresentPicture(info)) AfterPicture(info);
+  }
+}
+
+bool CVideoCtx::Resize(int width, int height) {
+  m_width = width;
+  m_height = height;
+  m_store.SetPictureSize(width, height);
+  if (!m_render.Create(width, height) || !m_codec.Open(width, height, 32)) {
+    m_width = m_height = 0;
+    m_render.Release();
+    return false;
+  }
+  m_render.Clear();
+  m_controller->PostToUi(WM_VIDEO_SIZE_CHANGED, m_channel);
+  return true;
+}
+
+bool CVideoCtx::PresentPicture(const PacketInfo& info) {
+  const int w = m_codec.FrameWidth(), h = m_codec.FrameHeight();
+  if ((w != m_width || h != m_height || !m_render.HasDevice()) && !Resize(w, h)) return false;
+  const std::uint8_t* stored = nullptr;
+  if (info.speed < 0) {
+    std::uint8_t* buffer = m_store.TakeBuffer();
+    if (!buffer) return false;
+    m_codec.CopyFrameToI420(buffer);
+    m_store.Keep(m_codec.FrameIsKey(), std::uint32_t(m_streamTime.load()));
+    std::uint32_t shownTime = 0;
+    if (!m_store.Next(&stored, &shownTime)) return false;
+    const std::int64_t now = m_streamTime;
+    if (shownTime != 0 && now != 0) m_streamTime = (now & ~std::int64_t(0xFFFFFFFF)) | shownTime;
+  }
+  QImage* surface = m_render.LockSurface();
+  if (!surface) return false;
+  const int pitch = int(surface->bytesPerLine());
+  return stored ? m_codec.ConvertI420(stored, surface->bits(), pitch) : m_codec.ConvertFrame(surface->bits(), pitch);
+}
+
+void CVideoCtx::AfterPicture(const PacketInfo& info) {
+  ChannelCounters& counters = m_controller->m_counters[std::size_t(m_channel)];
+  m_renderRequest = kRenderPresent;
+  counters.pictureTime = info.time;
+  counters.pictures.fetch_add(1);
+  DrawOverlay(info);
+  Pace(info);
+}
+
+void CVideoCtx::DrawOverlay(const PacketInfo& info) {
+  QImage* image = m_render.SurfaceImage();
+  if (!image) return;
+  const auto c = std::size_t(m_channel);
+  CVBuffer2* video = m_queue;
+  CABuffer2* audio = m_controller->AudioQueue(m_channel);
+  OsdChannelState s;
+  s.vehicle = VehicleOf(m_obd);
+  s.channelTime = info.time;
+  s.streamTime = m_streamTime;
+  s.picturesLastSecond = int(m_controller->m_counters[c].lastSecondPictures);
+  s.bytesLastSecond = m_controller->m_counters[c].lastSecondBytes;
+  s.picturesPerGroup = m_controller->m_counters[c].picturesPerGroup;
+  s.videoRecords = video->Count();
+  s.videoBytes = std::int64_t(video->UsedBytes());
+  s.audioRecords = audio ? audio->Count() : 0;
+  s.audioBytes = audio ? std::int64_t(audio->UsedBytes()) : 0;
+  s.speed = m_controller->m_speed;
+  const CropRect crop = m_controller->Crop(m_channel);
+  s.crop = {crop.left, crop.top, crop.right, crop.bottom};
+  m_controller->Pacing().SetQueueCounts(m_channel, s.videoRecords, s.audioRecords);
+  DrawOsd(*image, m_controller->Osd().Copy(), s);
+}
+
+void CVideoCtx::Pace(const PacketInfo& info) {
+  double speed = m_controller->m_speed;
+  CFpsCtrl& pacer = m_controller->Pacer(m_channel);
+  if (info.frameRate != 0) {
+    const double rate = std::fabs(speed) * info.frameRate;
+    if (rate != m_rate && rate > 0) m_rate = pacer.SetRate(rate);
+  }
+  // A single step shows this one picture, then the engine stands paused.
+  if (speed == kStepForward || speed == kStepBack) {
+    speed = 0;
+    m_controller->m_pause = true;
+  }
+  if (m_controller->m_pause || speed == 0) return WaitWhilePaused();
+  m_firstTimeRecord = false;
+  m_controller->SetAllRates(speed);
+  if (speed >= 0) m_controller->PaceChannels(m_channel, m_streamTime, info.frameRate);
+  else m_controller->PaceChannels(m_channel, m_recordTime, -info.frameRate);
+  pacer.Wait();
+}
+
+void CVideoCtx::WaitWhilePaused() {
+  m_controller->HoldAudio(m_channel, true);
+  while (IsRunning() && m_controller->m_pause) {
+    ServeRenderRequest();
+    SleepWhileRunning(kIdleMs);
+  }
+  m_controller->HoldAudio(m_channel, false);
+  if (m_channel == 0) m_controller->m_mediaClock = m_controller->m_counters[0].pictureTime.load();
+}

@@ -1,0 +1,111 @@
+#pragma once
+// The video thread of one channel: takes the channel's packets from its
+// video queue, decodes H.264, converts each picture into the channel's
+// surface with the overlay drawn on it, presents it and paces itself
+// against the other channels. It also handles the other records the source
+// queues for the channel (time records, vehicle data, chunk trailers, the
+// end of the data) and the picture side of the play speeds: key pictures
+// only from double speed up, single steps, and backward play by whole
+// groups of pictures shown last picture first.
+//
+// Start, Stop and the setters run on the controlling thread; RequestPresent,
+// RequestClear and DropPicture may come from any thread; the size, blank
+// and shown-picture reads from any thread.
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+#include "engine/decode/BackwardStore.h"
+#include "engine/decode/CodecCtx.h"
+#include "engine/present/SurfaceRenderCtx.h"
+#include "engine/queues/MediaPacket.h"
+#include "engine/source/ObdRecord.h"
+#include "engine/thread/MyThread.h"
+
+class CNlpCtrl;
+class CVBuffer2;
+
+class CVideoCtx : public CMyThread {
+ public:
+  CVideoCtx(CNlpCtrl* controller, int channel);
+  ~CVideoCtx() override;
+
+  // Starts the thread for a play run: the surface is cleared when there is
+  // one, the decoder is opened; the queue is the controller's for the channel.
+  bool Start() override;
+  // Clears the running flag, ends a pacing wait at once, waits up to
+  // `timeoutMs`; then forgets the vehicle data and the stream time.
+  void Stop(int timeoutMs) override;
+
+  // The surface the channel's pictures go to (null: decoded, not shown).
+  // Set while the thread does not run.
+  void SetSurface(CPictureSurface* surface);
+  // Present the last picture again (a redraw, a seek) / show black.
+  void RequestPresent() { m_renderRequest = kRenderPresent; }
+  void RequestClear() { m_renderRequest = kRenderClear; }
+  // The chunk had no picture: the channel shows black until its next one.
+  void DropPicture() { RequestClear(); }
+
+  int Width() const { return m_width; }
+  int Height() const { return m_height; }
+  // No picture presented since the thread started.
+  bool IsBlank() const { return m_presented == 0; }
+  std::uint64_t PresentedCount() const { return m_presented; }
+  // The picture the channel shows (null image when none): for snapshots.
+  QImage ShownPicture() const { return m_render.ShownPicture(); }
+  std::int64_t StreamTime() const { return m_streamTime; }
+
+ protected:
+  int Run() override;
+
+ private:
+  enum RenderRequest : int { kRenderNone = 0, kRenderPresent = 1, kRenderClear = 2 };
+  // What a decoded picture came from: the decoder returns the tag it was sent with.
+  struct PacketInfo {
+    std::int32_t type = 0;
+    std::int32_t frameRate = 0;
+    double speed = 1;
+    std::int64_t time = 0;
+  };
+  static constexpr int kInfoRing = 64;
+
+  void DrainWhileVideoOff();
+  void ServeRenderRequest();
+  void OnSeek();
+  bool Accept(const MediaPacket& p, double speed);
+  void Handle(MediaPacket& p, double speed);
+  void OnKey(const MediaPacket& p, double speed, bool* decode);
+  void OnTimeRecord(const MediaPacket& p);
+  void OnTrailer(const MediaPacket& p, double speed);
+  void Decode(const MediaPacket& p);
+  bool PresentPicture(const PacketInfo& info);
+  bool Resize(int width, int height);
+  void AfterPicture(const PacketInfo& info);
+  void DrawOverlay(const PacketInfo& info);
+  void Pace(const PacketInfo& info);
+  void WaitWhilePaused();
+
+  CNlpCtrl* const m_controller;
+  const int m_channel;
+
+  // Any thread.
+  std::atomic<int> m_renderRequest{kRenderNone};
+  std::atomic<int> m_width{0}, m_height{0};
+  std::atomic<std::uint64_t> m_presented{0};
+  std::atomic<std::int64_t> m_streamTime{0};  // microseconds
+
+  // Video thread only while it runs (the controlling thread before Start).
+  CVBuffer2* m_queue = nullptr;
+  CCodecCtx m_codec;
+  CSurfaceRenderCtx m_render;
+  CBackwardStore m_store;
+  ObdRecord m_obd;
+  std::int64_t m_recordTime = 0;  // the latest time record, microseconds
+  PacketInfo m_info[kInfoRing];
+  std::int64_t m_sent = 0;
+  int m_groups = 0;
+  int m_nonKey = 0;
+  double m_rate = 0;
+  bool m_firstTimeRecord = true;
+};
