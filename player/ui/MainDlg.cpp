@@ -169,8 +169,16 @@ void CMainDlg::CreateControls() {
   m_controls.insert(kIdSpeedReadout, m_speedReadout);
 }
 
+// The lists in the skin's colours.
+constexpr char kListStyle[] =
+    "QTreeWidget { background: #0b0d10; color: #c9d1d9; border: 1px solid #2c333e;"
+    " selection-background-color: #1d5f86; }"
+    "QHeaderView::section { background: #1b2028; color: #8a96a4; border: 0; border-right: 1px solid #2c333e;"
+    " padding: 2px 4px; }";
+
 void CMainDlg::CreateLists() {
   m_settingsList = new QTreeWidget(this);
+  m_settingsList->setStyleSheet(kListStyle);
   m_settingsList->setHeaderLabels({Tr("Setting"), Tr("Value")});
   m_settingsList->setRootIsDecorated(false);
   for (const char* name : {"Video Format", "Video Quality", "Video Frame Rate", "Car Type", "G-sensor Sensitivity",
@@ -182,6 +190,7 @@ void CMainDlg::CreateLists() {
   m_controls.insert(kIdSettingsList, m_settingsList);
 
   m_recordList = new QTreeWidget(this);
+  m_recordList->setStyleSheet(kListStyle);
   m_recordList->setHeaderLabels({Tr("RECORD TIME"), Tr("TIME END"), Tr("Total Times")});
   m_recordList->setRootIsDecorated(false);
   m_recordList->setSelectionBehavior(QAbstractItemView::SelectRows);
