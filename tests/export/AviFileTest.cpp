@@ -4,7 +4,7 @@
 
 #include "engine/export/AviFile.h"
 #include "tests/export/AviProbe.h"
-#include "tests/export/H264TestStream.h"
+#include "tests/support/H264Stream.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 
@@ -20,13 +20,21 @@ std::vector<std::uint8_t> Tone(std::size_t samples) {
   return pcm;
 }
 
-// Pictures at `rate` with a 0.1 s sound packet after every rate / 10 pictures.
-void WriteStream(CAviFile& avi, const TestStream& s, const std::vector<std::uint8_t>& pcm) {
+std::vector<std::vector<std::uint8_t>> Pictures(int w, int h, int fps, int frames, int gop) {
+  std::string error;
+  const auto nals = EncodeH264({w, h, frames, gop, fps}, &error);
+  EXPECT_FALSE(nals.empty()) << error;
+  return PictureSamples(nals);
+}
+
+// Pictures at `fps` with a 0.1 s sound packet after every fps / 10 pictures.
+void WriteStream(CAviFile& avi, const std::vector<std::vector<std::uint8_t>>& pictures, int fps,
+                 const std::vector<std::uint8_t>& pcm) {
   std::size_t audioAt = 0;
-  for (std::size_t i = 0; i < s.pictures.size(); ++i) {
-    const bool key = s.pictures[i].size() > 4 && s.pictures[i][4] == 0x67;
-    ASSERT_TRUE(avi.WriteVideo(s.pictures[i].data(), s.pictures[i].size(), key));
-    if ((i + 1) % std::size_t(s.frameRate / 10) == 0 && audioAt < pcm.size()) {
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    const bool key = pictures[i].size() > 4 && pictures[i][4] == 0x67;
+    ASSERT_TRUE(avi.WriteVideo(pictures[i].data(), pictures[i].size(), key));
+    if ((i + 1) % std::size_t(fps / 10) == 0 && audioAt < pcm.size()) {
       ASSERT_TRUE(avi.WriteAudio(pcm.data() + audioAt, 1600));
       audioAt += 1600;
     }
@@ -36,12 +44,12 @@ void WriteStream(CAviFile& avi, const TestStream& s, const std::vector<std::uint
 
 TEST(AviFile, PlayersReadTheCopiedStreamAndSoundAsWritten) {
   TempDir dir;
-  const TestStream s = EncodeTestStream(352, 288, 25, 50, 25);
+  const auto pictures = Pictures(352, 288, 25, 50, 25);
   const std::vector<std::uint8_t> pcm = Tone(16000);  // 2 s
   const std::string path = dir.File("trip1.avi");
   CAviFile avi;
   ASSERT_TRUE(avi.CreateForWrite(path, 352, 288, 25));
-  WriteStream(avi, s, pcm);
+  WriteStream(avi, pictures, 25, pcm);
   EXPECT_FALSE(fs::exists(path)) << "the file keeps a temporary name until it is complete";
   ASSERT_TRUE(avi.Close()) << avi.LastErrorText();
   EXPECT_FALSE(fs::exists(TemporaryPathFor(path)));
@@ -59,9 +67,9 @@ TEST(AviFile, PlayersReadTheCopiedStreamAndSoundAsWritten) {
   EXPECT_EQ(p.sampleRate, 8000);
   EXPECT_EQ(p.audioChannels, 1);
   const auto video = p.Video();
-  ASSERT_EQ(video.size(), s.pictures.size());
+  ASSERT_EQ(video.size(), pictures.size());
   for (std::size_t i = 0; i < video.size(); ++i) {
-    EXPECT_EQ(video[i]->data, s.pictures[i]) << "picture " << i << " is copied bit for bit";
+    EXPECT_EQ(video[i]->data, pictures[i]) << "picture " << i << " is copied bit for bit";
     EXPECT_EQ(video[i]->key, i % 25 == 0) << "picture " << i;
   }
   EXPECT_EQ(p.AudioBytes(), pcm);
@@ -79,11 +87,11 @@ TEST(AviFile, PlayersReadTheCopiedStreamAndSoundAsWritten) {
 
 TEST(AviFile, WithoutSoundHasOnlyTheVideoStream) {
   TempDir dir;
-  const TestStream s = EncodeTestStream(176, 144, 10, 10, 5);
+  const auto pictures = Pictures(176, 144, 10, 10, 5);
   const std::string path = dir.File("quiet.avi");
   CAviFile avi;
   ASSERT_TRUE(avi.CreateForWrite(path, 176, 144, 10));
-  WriteStream(avi, s, {});
+  WriteStream(avi, pictures, 10, {});
   ASSERT_TRUE(avi.Close());
   const ProbedAvi p = ProbeAvi(path);
   ASSERT_TRUE(p.ok) << p.error;

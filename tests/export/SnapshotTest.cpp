@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <filesystem>
 
@@ -10,14 +9,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-void EnsureGuiApp() {
-  static int argc = 1;
-  static char name[] = "export_tests";
-  static char* argv[] = {name, nullptr};
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
-}
-
 QImage Picture(int w, int h) {
   QImage image(w, h, QImage::Format_RGB32);
   image.fill(QColor(10, 60, 110));
@@ -37,7 +28,6 @@ int RedPixels(const QImage& image, QRect r) {
 }  // namespace
 
 TEST(Snapshot, SavesABitmapPerChannelWithCaptionsAtTheBottom) {
-  EnsureGuiApp();
   TempDir dir;
   SnapshotRequest request;
   request.prefix = dir.File("img-2024-05-01-10-00-00_Ch");
@@ -65,7 +55,6 @@ TEST(Snapshot, SavesABitmapPerChannelWithCaptionsAtTheBottom) {
 }
 
 TEST(Snapshot, WithoutCaptionsTheFileHoldsThePictureAsItIs) {
-  EnsureGuiApp();
   TempDir dir;
   SnapshotRequest request;
   request.prefix = dir.File("shot_Ch");
@@ -78,7 +67,6 @@ TEST(Snapshot, WithoutCaptionsTheFileHoldsThePictureAsItIs) {
 }
 
 TEST(Snapshot, AFileThatCannotBeWrittenIsReportedAndLeavesNothing) {
-  EnsureGuiApp();
   TempDir dir;
   SnapshotRequest request;
   request.prefix = dir.File("missing/shot_Ch");

@@ -72,7 +72,8 @@ std::vector<NalUnit> EncodeH264(const H264StreamSpec& spec, std::string* error) 
   c->thread_count = 1;  // one slice a picture
   av_opt_set(c->priv_data, "preset", "veryfast", 0);
   av_opt_set(c->priv_data, "tune", "zerolatency", 0);
-  av_opt_set(c->priv_data, "x264-params", "scenecut=0:repeat-headers=1", 0);
+  const std::string params = "scenecut=0:repeat-headers=1:sliced-threads=0:slices=" + std::to_string(spec.slices);
+  av_opt_set(c->priv_data, "x264-params", params.c_str(), 0);
   AVFrame* f = av_frame_alloc();
   AVPacket* pkt = av_packet_alloc();
   bool ok = avcodec_open2(c, codec, nullptr) >= 0;
@@ -110,6 +111,23 @@ std::vector<NalUnit> EncodeH264(const H264StreamSpec& spec, std::string* error) 
   av_frame_free(&f);
   avcodec_free_context(&c);
   return out;
+}
+
+std::vector<std::vector<std::uint8_t>> PictureSamples(const std::vector<NalUnit>& nals) {
+  std::vector<std::vector<std::uint8_t>> pictures;
+  std::vector<std::uint8_t> current;
+  int frame = -1;
+  for (const NalUnit& n : nals) {
+    if ((!n.IsPicture() || n.frame != frame) && frame >= 0) {
+      pictures.push_back(std::move(current));
+      current.clear();
+      frame = -1;
+    }
+    current.insert(current.end(), n.bytes.begin(), n.bytes.end());
+    if (n.IsPicture()) frame = n.frame;
+  }
+  if (frame >= 0) pictures.push_back(std::move(current));
+  return pictures;
 }
 
 int ReadFrameNumber(const QImage& picture) {

@@ -24,10 +24,15 @@ struct H264StreamSpec {
   int gop = 10;          // pictures per group (an IDR every `gop`)
   int fps = 25;
   bool texture = false;  // moving detail, for realistic decoding cost
+  int slices = 1;        // slices a picture
 };
 
 // Empty on failure; `error` says why.
 std::vector<NalUnit> EncodeH264(const H264StreamSpec& spec, std::string* error);
+
+// Each picture's NAL units back to back (parameter sets and SEI with the
+// picture they precede), as one sample of a container holds them.
+std::vector<std::vector<std::uint8_t>> PictureSamples(const std::vector<NalUnit>& nals);
 
 // Splits an Annex B byte stream into NAL units with four-byte start codes.
 std::vector<NalUnit> SplitAnnexB(const std::vector<std::uint8_t>& stream);
