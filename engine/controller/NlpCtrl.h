@@ -17,7 +17,11 @@
 #include <vector>
 
 #include "engine/controller/EngineMessages.h"
+#include "engine/controller/RunResult.h"
+#include "engine/export/ExportJob.h"
 #include "engine/export/RecordCtx.h"
+#include "engine/export/Snapshot.h"
+#include "engine/present/Osd.h"
 #include "engine/queues/ABuffer2.h"
 #include "engine/queues/VBuffer2.h"
 #include "engine/source/SourceBoxCtx.h"
@@ -33,6 +37,8 @@ constexpr std::uint32_t kAudioMaxPacket = 16u << 10;
 
 // Volumes in hundredths of a decibel: 0 is full, below this is silence.
 constexpr int kSilentVolume = -2699;
+// The volume that silences a sound buffer.
+constexpr int kSilenceVolume = -10000;
 
 struct CropRect {
   int left = 0, top = 0, right = 0, bottom = 0;  // all 0: the whole picture
@@ -100,6 +106,62 @@ class CNlpCtrl {
 
   CSourceBoxCtx& Source() { return m_source; }
 
+  // --- Operations of the flat interface (controlling thread). A start
+  // while a run is active returns true at once; a start that fails stops
+  // everything first and returns false, LastError() saying why.
+  // Stops everything, closes the source, stores and classifies the path.
+  SourceType OpenSource(const std::string& path);
+  const LoadedEntry* ReadIndex();
+  bool StartPlay(const LoadedEntry* entry, int eventIndex);
+  // A raw backup of the entries (at most CBackupWriter::kMaxBlocks) into a ".sd" file.
+  bool StartBackup(const std::string& target, const LoadedEntry* const* entries, int count);
+  // An AVI export of [start, end] into target ("...avi": one file per channel).
+  bool StartExport(const std::string& target, const LoadedEntry* entry, int eventIndex, TimeSeconds start,
+                   TimeSeconds end);
+  // Releases the queues, stops the source and the channel threads, closes
+  // the export writers, and resets speed, pause, seek and clocks.
+  void Stop();
+  void SetSpeed(double speed);
+  void Pause(bool paused) { m_pause.store(paused); }
+  void Seek(TimeSeconds time);
+  void SetVolume(int channel, int volume);
+  // Once a second: moves the counters into the last-second values and the
+  // media clock on by `seconds` in the play direction.
+  void TickStatistics(int seconds);
+  // True when disk `drive` is in the older recorder's layout.
+  bool ProbeCard(int drive);
+  // Arms the export writers for `path` (".avi": the name prefix), or closes
+  // them (off). False when the path is empty or its folders cannot be made.
+  bool StartRecording(bool on, const std::string& path);
+  // A sound packet the channel's audio thread plays, into that channel's open export part.
+  void WriteExportAudio(int channel, const MediaPacket& sound);
+  // Saves every channel's current picture as prefix + (1..8) + ".bmp";
+  // channels that have shown no picture are skipped. 0 for an empty prefix,
+  // folders that cannot be made or a file that cannot be written (LastError
+  // says which), else 1.
+  int RequestSnapshots(const SnapshotRequest& request);
+  // The channels' pictures (NlpCtrlChannels.cpp). The surface must outlive
+  // the runs; null shows nothing.
+  void SetChannelSurface(int channel, CPictureSurface* surface);
+  // The channel's newest presented picture (null before the first).
+  QImage ChannelPicture(int channel) const;
+  QSize ChannelPictureSize(int channel) const;
+  // No picture presented since the channel's thread started.
+  bool IsChannelBlank(int channel) const;
+  // Every channel presents its last picture again.
+  void RedrawAll();
+  std::string LastError() const;
+  RunResult LastRunResult() const;
+
+  // --- Called by the source thread (or the controlling thread after a stop).
+  // Closes every export writer; when an export was armed its result is
+  // settled: `completed` means the range was read to its end.
+  void CloseExportWriters(bool completed);
+  // How a run ended; the first result of a run stays.
+  void SettleRun(const RunResult& result);
+  CExportJob& ExportJob() { return m_exportJob; }
+  COsdSettings& Osd() { return m_osd; }
+
   // --- Hooks the source thread calls on the channels' threads (any thread).
   // The channel's audio thread empties its sound buffer.
   virtual void EmptySoundBuffer(int channel);
@@ -137,6 +199,8 @@ class CNlpCtrl {
                                               // the source and video threads clear it when reached
   std::atomic<TimeSeconds> m_mediaClock{0};   // the clock channel's audio thread, the source, the tick
   std::atomic<double> m_defaultFrameRate{kDefaultFrameRate};
+  std::atomic<TimeSeconds> m_timeOffset{0};    // controlling thread; added to the exported table's times
+  std::atomic<bool> m_singleChannelExport{false};  // stored only
   std::array<ChannelSwitches, kChannelCount> m_switches;
   std::array<ChannelCounters, kChannelCount> m_counters;
 
@@ -156,6 +220,24 @@ class CNlpCtrl {
   mutable std::mutex m_pathLock;
   std::vector<std::string> m_paths;  // guarded by m_pathLock
   std::size_t m_pathPos = 0;         // guarded by m_pathLock
+
+  bool FailStart(const std::string& why);
+  void PrepareQueues(bool blocking);
+  void StopThreads();
+  // The channels' video and audio threads (NlpCtrlChannels.cpp).
+  bool StartChannelThreads();
+  void StopChannelThreads(int timeoutMs);
+  // Sets the channel's sound volume on its audio thread, if one runs.
+  void ApplyVolume(int channel, int volume);
+
+  CExportJob m_exportJob;
+  std::atomic<bool> m_exportArmed{false};
+  COsdSettings m_osd;
+  CStoReader m_probeReader;  // controlling thread only
+
+  mutable std::mutex m_resultLock;
+  RunResult m_result;        // guarded by m_resultLock
+  std::string m_lastError;   // guarded by m_resultLock
 
   mutable std::mutex m_settingsLock;
   std::array<CropRect, kChannelCount> m_crop;  // guarded by m_settingsLock

@@ -1,9 +1,21 @@
 #include "engine/export/RecordCtx.h"
 
+#include "engine/controller/NlpCtrl.h"
+#include "engine/export/ExportJob.h"
+
+namespace {
+// The recorder's picture sizes by the size index of its stream description.
+constexpr PictureSize kRecorderSizes[] = {{352, 288}, {720, 288}, {720, 576}, {352, 240}, {720, 240},
+                                          {720, 480}, {176, 144}, {640, 480}, {320, 240}, {1280, 720}};
+constexpr int kSpsType = 7;
+// A part of this size or less holds no picture and is deleted.
+constexpr std::int64_t kEmptyPartBytes = 24;
+}  // namespace
+
 RecordFrameHeader RecordFrameHeader::Picture(std::uint32_t size, int frameRate, bool key, std::int64_t time) {
   RecordFrameHeader h;
   h.sizeField = size << 8;
-  h.flags = (std::uint32_t(frameRate & 0x1F) << 2) | kVideo | (key ? 0 : kNonKey);
+  h.flags = (std::uint32_t(frameRate) & 0x1F) << 2 | kVideo | (key ? 0 : kNonKey);
   h.time = std::uint32_t(time);
   return h;
 }
@@ -17,12 +29,138 @@ RecordFrameHeader RecordFrameHeader::Sound(std::uint32_t size, std::int64_t time
 
 CRecordCtx::CRecordCtx(CNlpCtrl* controller, int channel) : m_controller(controller), m_channel(channel) {}
 
-CRecordCtx::~CRecordCtx() = default;
+CRecordCtx::~CRecordCtx() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_avi.Abandon();
+  m_telemetry.Abandon();
+}
 
-void CRecordCtx::WriteFrame(const RecordFrameHeader&, const std::uint8_t*, std::uint32_t, std::uint8_t) {}
+CExportJob& CRecordCtx::Job() const { return m_controller->ExportJob(); }
 
-void CRecordCtx::WriteAudio(const RecordFrameHeader&, const std::uint8_t*, std::uint32_t) {}
+bool CRecordCtx::IsPartOpen() const {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return m_avi.IsOpen();
+}
 
-void CRecordCtx::WriteTelemetry(const MediaPacket&) {}
+bool CRecordCtx::KnowsPictureSize(const std::uint8_t* nal, std::uint32_t size, std::uint8_t exportCode) {
+  PictureSize parsed;
+  if (size > 4 && (nal[4] & 0x1F) == kSpsType && ParseSpsPictureSize(nal + 4, size - 4, &parsed)) m_size = parsed;
+  if (m_size.width == 0 && exportCode < std::size(kRecorderSizes)) m_size = kRecorderSizes[exportCode];
+  return m_size.width > 0;
+}
 
-void CRecordCtx::Close() {}
+void CRecordCtx::WriteFrame(const RecordFrameHeader& header, const std::uint8_t* nal, std::uint32_t size,
+                            std::uint8_t exportCode) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  if (!Job().Running() || size < 5) return;
+  const bool key = header.IsKey();
+  if (!m_started) {
+    // Before the export's first key picture nothing can be decoded; after a
+    // split was decided the rest of the group still goes to the old part.
+    if (!key && !m_splitPending) return;
+    if (key) {
+      if (m_splitPending) {
+        ClosePart();
+        m_splitPending = false;
+        if (!Job().Running()) return;
+      }
+      if (!KnowsPictureSize(nal, size, exportCode)) return;
+      m_started = true;
+    }
+  } else {
+    KnowsPictureSize(nal, size, exportCode);
+  }
+  if (!m_avi.IsOpen() && !OpenPart(header)) return;
+  CPictureGather::Sample sample;
+  if (m_gather.Add(nal, size, &sample) && !m_avi.WriteVideo(sample.data, sample.size, sample.key))
+    return Fail(m_avi.LastErrorText());
+  if (m_gather.Overflowed()) {
+    // A picture too large to be the recorder's: wait for the next key picture.
+    m_gather.Reset();
+    m_started = false;
+    return;
+  }
+  m_bytes += size;
+  if (m_bytes > kPartBytes) {
+    m_started = false;
+    m_splitPending = true;
+  }
+}
+
+void CRecordCtx::WriteAudio(const RecordFrameHeader& /*header*/, const std::uint8_t* pcm, std::uint32_t size) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  if (!Job().Running() || !m_avi.IsOpen() || (!m_started && !m_splitPending)) return;
+  if (!m_avi.WriteAudio(pcm, size)) return Fail(m_avi.LastErrorText());
+  m_bytes += size;
+}
+
+void CRecordCtx::WriteTelemetry(const MediaPacket& packet) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  // Records come before the first picture too; they belong to no part.
+  if (!Job().Running() || !m_avi.IsOpen()) return;
+  ObdRecord record;
+  if (!DecodeObdRecord(packet.data, packet.size, packet.time, &record)) return;
+  if (!m_telemetry.Add(record)) Fail(m_telemetry.LastErrorText());
+}
+
+void CRecordCtx::Close() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  ClosePart();
+  m_partCount = 0;
+  m_splitPending = false;
+  m_size = {};
+}
+
+bool CRecordCtx::OpenPart(const RecordFrameHeader& header) {
+  m_base = Job().Prefix() + std::to_string(m_channel + 1);
+  if (m_partCount > 0) m_base += " (" + std::to_string(m_partCount + 1) + ")";
+  // A frame rate of 0 would make a file that no player can time.
+  const double rate = header.FrameRate() > 0 ? header.FrameRate() : m_controller->m_defaultFrameRate.load();
+  if (!m_avi.CreateForWrite(m_base + ".avi", m_size.width, m_size.height, rate)) {
+    Fail(m_avi.LastErrorText());
+    return false;
+  }
+  m_gather.Reset();
+  m_bytes = 0;
+  m_partStart = header.time;
+  m_telemetry.BeginPart(m_base, m_partStart, Job().Units());
+  m_controller->PostPathToUi(WM_EXPORT_FILE_OPENED, m_base);
+  return true;
+}
+
+void CRecordCtx::ClosePart() {
+  if (m_avi.IsOpen()) {
+    CPictureGather::Sample last;
+    if (m_gather.Flush(&last) && !m_avi.WriteVideo(last.data, last.size, last.key))
+      Job().Fail(m_avi.LastErrorText());
+    if (Job().Failed() || m_bytes <= kEmptyPartBytes) {
+      m_avi.Abandon();
+      m_telemetry.Abandon();
+    } else if (!m_avi.Close()) {
+      Job().Fail(m_avi.LastErrorText());
+      m_telemetry.Abandon();
+    } else if (!m_telemetry.Commit()) {
+      Job().Fail(m_telemetry.LastErrorText());
+      RemoveFile(m_base + ".avi");  // a part is kept whole or not at all
+    } else {
+      ++m_partCount;
+      Job().NotePartWritten();
+    }
+    m_controller->PostPathToUi(WM_EXPORT_FILE_CLOSED, m_base);
+  }
+  ResetPart();
+}
+
+void CRecordCtx::Fail(const std::string& message) {
+  Job().Fail(message);
+  ClosePart();
+}
+
+void CRecordCtx::ResetPart() {
+  m_avi.Abandon();
+  m_telemetry.Abandon();
+  m_gather.Reset();
+  m_started = false;
+  m_partStart = 0;
+  m_bytes = 0;
+}

@@ -1,16 +1,31 @@
 #pragma once
 // A channel's export writer: the source thread hands it every picture NAL,
 // sound record and vehicle-data record of its channel while an AVI export
-// runs. The writing itself (parts, ".srt", ".csv") lives behind these calls.
+// runs, and it writes them into parts named prefix + channel number (1..8),
+// then " (2)", " (3)" ... once a part has passed 500 MiB: an AVI with the
+// recorder's H.264 copied and the sound as PCM, and beside it ".srt" cues
+// and a ".csv" table of the vehicle data.
 //
-// Called by the source thread only while an export runs; Close also from the
-// controlling thread. Implementations lock their own state.
+// Every part is written under temporary names and renamed at its close, all
+// its files or none; a failed write ends the whole export (the controller's
+// export job records why) and removes the part that was being written.
+//
+// Called by the source thread while an export runs (and by the audio thread
+// through the controller); Close also from the controlling thread. Every
+// call takes the writer's own lock.
 
 #include <cstdint>
+#include <mutex>
+#include <string>
 
+#include "engine/export/AviFile.h"
+#include "engine/export/H264Sps.h"
+#include "engine/export/PictureGather.h"
+#include "engine/export/TelemetryFiles.h"
 #include "engine/queues/MediaPacket.h"
 
 class CNlpCtrl;
+class CExportJob;
 
 // The 16-byte header handed in with every record, as the recorder frames it.
 struct RecordFrameHeader {
@@ -34,24 +49,54 @@ struct RecordFrameHeader {
 
 class CRecordCtx {
  public:
+  // A part is closed at the first key picture after this many bytes.
+  static constexpr std::int64_t kPartBytes = 524288000;
+  // The most one picture's NAL units may take.
+  static constexpr std::size_t kMaxPictureBytes = 10485760;
+
   CRecordCtx(CNlpCtrl* controller, int channel);
   virtual ~CRecordCtx();
   CRecordCtx(const CRecordCtx&) = delete;
   CRecordCtx& operator=(const CRecordCtx&) = delete;
 
   // One H.264 NAL unit with its start code; `exportCode` is the chunk
-  // trailer's byte 19 (the recorder's picture size index).
+  // trailer's byte 19 (the recorder's picture size index), used for the
+  // picture size only until a sequence parameter set gives it.
   virtual void WriteFrame(const RecordFrameHeader& header, const std::uint8_t* nal, std::uint32_t size,
                           std::uint8_t exportCode);
-  // 16-bit PCM, 8 kHz mono (the header's size field gives the bytes).
+  // 16-bit PCM, 8 kHz mono.
   virtual void WriteAudio(const RecordFrameHeader& header, const std::uint8_t* pcm, std::uint32_t size);
   // A vehicle-data packet (type 21) as the source cut it: header included.
   virtual void WriteTelemetry(const MediaPacket& packet);
+  // Closes the current part (kept when it holds more than 24 bytes, and the
+  // export has not failed) and starts the part count again.
   virtual void Close();
 
   int Channel() const { return m_channel; }
+  bool IsPartOpen() const;
 
  protected:
   CNlpCtrl* const m_controller;
   const int m_channel;
+
+ private:
+  CExportJob& Job() const;
+  bool KnowsPictureSize(const std::uint8_t* nal, std::uint32_t size, std::uint8_t exportCode);
+  bool OpenPart(const RecordFrameHeader& header);
+  void ClosePart();
+  void Fail(const std::string& message);
+  void ResetPart();
+
+  mutable std::mutex m_lock;
+  // Guarded by m_lock.
+  CAviFile m_avi;
+  CTelemetryFiles m_telemetry;
+  CPictureGather m_gather{kMaxPictureBytes};
+  bool m_started = false;       // a key picture was seen since the part was armed
+  bool m_splitPending = false;  // the next key picture begins the next part
+  int m_partCount = 0;          // parts written in this export
+  std::string m_base;           // the current part's path without its ending
+  PictureSize m_size;           // from the latest sequence parameter set
+  TimeSeconds m_partStart = 0;  // time of the part's first picture
+  std::int64_t m_bytes = 0;     // payload written to the current part
 };

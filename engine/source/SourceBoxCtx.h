@@ -83,11 +83,9 @@ class CSourceBoxCtx : public CSourceCtx {
   // --- Raw backup writing (SourceBackup.cpp).
   bool OpenBackupFile();
   // Ends the backup file (its index, the card header for a card, the rename;
-  // `completed`: the list was copied to its end), closes the export
-  // writers, clears the start and the range.
+  // `completed`: the list was copied to its end) and hands its result to the
+  // controller, closes the export writers, clears the start and the range.
   void FinishBackup(bool completed);
-  // How the last backup ended; read after its end message.
-  RunResult BackupResult() const;
 
  protected:
   int Run() override;
@@ -152,5 +150,4 @@ class CSourceBoxCtx : public CSourceCtx {
   mutable std::mutex m_lock;
   ChunkTrailer m_lastTrailer{};
   CGsensorLists m_gsensor;
-  RunResult m_backupResult;
 };

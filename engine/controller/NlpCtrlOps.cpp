@@ -1,0 +1,258 @@
+// The controller's operations: opening a source, starting and stopping the
+// runs in their fixed order, the controls while playing, the export writers,
+// snapshots and the card probe.
+
+#include <cctype>
+
+#include "engine/controller/NlpCtrl.h"
+#include "engine/export/BackupWriter.h"
+#include "engine/storage/CardProbe.h"
+#include "engine/storage/SourcePath.h"
+#include "platform/AtomicFile.h"
+
+namespace {
+// How long a stop waits for each thread.
+constexpr int kThreadStopMs = 10000;
+// ... and for the source when it is switching files itself.
+constexpr int kSwitchingSourceStopMs = 500;
+
+bool EndsWithAvi(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string tail = path.substr(path.size() - 4);
+  for (char& c : tail) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return tail == ".avi";
+}
+
+std::string TypeRefusal(SourceType type) {
+  return "This source cannot be played, backed up or exported (source type " + std::to_string(int(type)) + ")";
+}
+}  // namespace
+
+SourceType CNlpCtrl::OpenSource(const std::string& path) {
+  Stop();
+  m_source.Close();
+  const std::string trimmed = TrimPath(path);
+  const SourcePath p = ClassifySourcePath(trimmed);
+  SourceDescription d;
+  d.path = trimmed;
+  d.type = p.type;
+  d.host = p.host;
+  d.port = p.port;
+  d.streamPath = p.streamPath;
+  d.drive = p.drive < 0 ? 0 : p.drive;
+  SetDescription(d);
+  return p.type;
+}
+
+const LoadedEntry* CNlpCtrl::ReadIndex() {
+  const LoadedEntry* first = m_source.ReadCardIndex();
+  std::lock_guard<std::mutex> lock(m_resultLock);
+  m_lastError = first ? std::string() : m_source.IndexError();
+  return first;
+}
+
+bool CNlpCtrl::FailStart(const std::string& why) {
+  {
+    std::lock_guard<std::mutex> lock(m_resultLock);
+    m_lastError = why;
+    // A backup or export that was announced as running failed to start.
+    if (m_result.state == RunState::Running) m_result = {m_result.kind, RunState::Failed, why};
+  }
+  Stop();
+  return false;
+}
+
+void CNlpCtrl::PrepareQueues(bool blocking) {
+  for (int c = 0; c < kChannelCount; ++c) {
+    VideoQueue(c)->Init(kVideoRingBytes, kVideoMaxPacket, blocking);
+    AudioQueue(c)->Init(kAudioRingBytes, kAudioMaxPacket, blocking);
+  }
+}
+
+bool CNlpCtrl::StartPlay(const LoadedEntry* entry, int eventIndex) {
+  m_source.ResetTrailerCount();
+  if (m_playing.load()) return true;
+  const SourceType type = Description().type;
+  if (!IsPlayableType(type)) return FailStart(TypeRefusal(type));
+  if (!CreateChannels()) return FailStart("Not enough memory to play");
+  m_playing.store(true);
+  PrepareQueues(true);
+  if (!StartChannelThreads()) return FailStart("The channels' threads cannot be started");
+  for (int c = 0; c < kChannelCount; ++c) SetVolume(c, m_switches[std::size_t(c)].volume.load());
+  if (!m_source.SetStart(entry, eventIndex) || !m_source.Start())
+    return FailStart("The source cannot be read: " + m_source.IndexError());
+  return true;
+}
+
+bool CNlpCtrl::StartBackup(const std::string& target, const LoadedEntry* const* entries, int count) {
+  if (m_playing.load()) return true;
+  const SourceType type = Description().type;
+  if (target.empty() || !entries || count <= 0) return FailStart("Nothing to back up");
+  if (count > CBackupWriter::kMaxBlocks)
+    return FailStart("A backup file holds at most " + std::to_string(CBackupWriter::kMaxBlocks) + " blocks");
+  if (type != kSourceCard && type != kSourceSdFile) return FailStart(TypeRefusal(type));
+  if (EndsWithAvi(target)) return FailStart("A raw backup is written to a \".sd\" file");
+  if (!CreateChannels()) return FailStart("Not enough memory to back up");
+  m_playing.store(true);
+  PrepareQueues(false);
+  SettleRun({RunKind::Backup, RunState::Running, {}});
+  if (!StartRecording(true, target)) return FailStart(LastError());
+  if (!m_source.SetBackupList(entries, count)) return FailStart("The chosen blocks cannot be backed up");
+  if (!m_source.Start()) {
+    const RunResult r = LastRunResult();
+    return FailStart(r.message.empty() ? "The backup cannot be started" : r.message);
+  }
+  return true;
+}
+
+bool CNlpCtrl::StartExport(const std::string& target, const LoadedEntry* entry, int eventIndex, TimeSeconds start,
+                           TimeSeconds end) {
+  SourceDescription d = Description();
+  d.type = ClassifySourcePath(d.path).type;
+  SetDescription(d);
+  if (m_playing.load()) return true;
+  if (target.empty()) return FailStart("No export file was given");
+  if (!EndsWithAvi(target)) return FailStart("An export is written to \".avi\" files");
+  if (start > end) return FailStart("The export's end lies before its start");
+  if (!IsPlayableType(d.type)) return FailStart(TypeRefusal(d.type));
+  if (!CreateChannels()) return FailStart("Not enough memory to export");
+  m_playing.store(true);
+  PrepareQueues(false);
+  SettleRun({RunKind::Export, RunState::Running, {}});
+  if (!StartRecording(true, target)) return FailStart(LastError());
+  if (!m_source.SetRange(entry, eventIndex, start, end) || !m_source.Start())
+    return FailStart("The source cannot be read: " + m_source.IndexError());
+  return true;
+}
+
+void CNlpCtrl::StopThreads() {
+  ReleaseQueues();
+  m_source.Stop(m_source.IsFileSwitching() ? kSwitchingSourceStopMs : kThreadStopMs);
+  StopChannelThreads(kThreadStopMs);
+}
+
+void CNlpCtrl::Stop() {
+  m_playing.store(false);
+  StopThreads();
+  CloseExportWriters(false);
+  m_mediaClock.store(0);
+  m_speed.store(1.0);
+  m_seekTarget.store(0);
+  m_pause.store(false);
+  for (ChannelCounters& c : m_counters) {
+    c.pictureTime.store(0);
+    c.bytes.store(0);
+    c.pictures.store(0);
+    c.lastSecondBytes.store(0);
+    c.lastSecondPictures.store(0);
+  }
+}
+
+void CNlpCtrl::SetSpeed(double speed) {
+  const double old = m_speed.load();
+  const TimeSeconds shown = m_counters[0].pictureTime.load();
+  // Turning round: the source walks from the picture shown in the new direction.
+  if ((speed < 0) != (old < 0) && shown != 0) m_seekTarget.store(std::int32_t(shown));
+  m_speed.store(speed);
+}
+
+void CNlpCtrl::Seek(TimeSeconds time) {
+  m_seekTarget.store(std::int32_t(time));
+  m_source.ResetAudio(false);
+}
+
+void CNlpCtrl::SetVolume(int channel, int volume) {
+  if (channel < 0 || channel >= kChannelCount) return;
+  m_switches[std::size_t(channel)].volume.store(volume);
+  ApplyVolume(channel, volume < kSilentVolume ? kSilenceVolume : volume);
+}
+
+void CNlpCtrl::TickStatistics(int seconds) {
+  for (ChannelCounters& c : m_counters) {
+    c.lastSecondBytes.store(c.bytes.exchange(0));
+    c.lastSecondPictures.store(c.pictures.exchange(0));
+  }
+  m_mediaClock.fetch_add(m_speed.load() < 0 ? -seconds : seconds);
+}
+
+bool CNlpCtrl::ProbeCard(int drive) { return ProbeOlderLayout(m_probeReader, drive); }
+
+bool CNlpCtrl::StartRecording(bool on, const std::string& path) {
+  if (!on) {
+    m_exportJob.Disarm();
+    for (int c = 0; c < kChannelCount; ++c) RecordCtx(c).Close();
+    m_exportArmed.store(false);
+    return true;
+  }
+  std::string error;
+  if (path.empty() || !CreatePathFolders(path, &error)) {
+    std::lock_guard<std::mutex> lock(m_resultLock);
+    m_lastError = path.empty() ? "No export file was given" : error;
+    return false;
+  }
+  if (m_exportJob.Running()) return true;
+  SetExportTarget(path);
+  if (EndsWithAvi(path)) {
+    const OsdSettings osd = m_osd.Copy();
+    m_exportJob.Arm(path.substr(0, path.size() - 4), {osd.speedUnit, osd.temperatureUnit, m_timeOffset.load()});
+    m_exportArmed.store(true);
+  }
+  return true;
+}
+
+void CNlpCtrl::WriteExportAudio(int channel, const MediaPacket& sound) {
+  if (channel < 0 || channel >= kChannelCount || !sound.data || sound.size == 0) return;
+  if (!m_switches[std::size_t(channel)].exportAudio.load()) return;
+  CRecordCtx& writer = RecordCtx(channel);
+  if (writer.IsPartOpen())
+    writer.WriteAudio(RecordFrameHeader::Sound(sound.size, sound.time), sound.data, sound.size);
+}
+
+void CNlpCtrl::CloseExportWriters(bool completed) {
+  for (int c = 0; c < kChannelCount; ++c) RecordCtx(c).Close();
+  if (!m_exportArmed.exchange(false)) return;
+  RunResult r{RunKind::Export, RunState::Completed, {}};
+  const int parts = m_exportJob.PartsWritten();
+  if (m_exportJob.Failed()) {
+    r.state = RunState::Failed;
+    r.message = m_exportJob.Failure();
+  } else if (!completed) {
+    r.state = RunState::Stopped;
+    r.message = "The export was stopped; " + std::to_string(parts) + " files were written";
+  } else if (parts == 0) {
+    r.state = RunState::Failed;
+    r.message = "Nothing was exported: the chosen time holds no pictures";
+  }
+  m_exportJob.Disarm();
+  SettleRun(r);
+}
+
+void CNlpCtrl::SettleRun(const RunResult& result) {
+  std::lock_guard<std::mutex> lock(m_resultLock);
+  // A run's first end wins: a stop after the end changes nothing.
+  if (result.state != RunState::Running && m_result.state != RunState::Running) return;
+  m_result = result;
+}
+
+RunResult CNlpCtrl::LastRunResult() const {
+  std::lock_guard<std::mutex> lock(m_resultLock);
+  return m_result;
+}
+
+std::string CNlpCtrl::LastError() const {
+  std::lock_guard<std::mutex> lock(m_resultLock);
+  return m_lastError;
+}
+
+int CNlpCtrl::RequestSnapshots(const SnapshotRequest& request) {
+  std::string error;
+  bool saved = !request.prefix.empty() && CreatePathFolders(request.prefix, &error);
+  for (int c = 0; saved && c < kChannelCount; ++c) {
+    const QImage picture = ChannelPicture(c);
+    // A channel that has shown no picture has nothing to save.
+    if (!picture.isNull()) saved = SaveSnapshotImage(picture, request, c, &error);
+  }
+  std::lock_guard<std::mutex> lock(m_resultLock);
+  m_lastError = saved ? std::string() : (request.prefix.empty() ? "No snapshot name was given" : error);
+  return saved ? 1 : 0;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The texts an export writes beside each AVI part: subtitle cues (".srt"),
+// one per vehicle-data record, and table rows (".csv"). Numbers are written
+// the same whatever the user's locale.
+
+#include <string>
+#include <vector>
+
+#include "engine/source/ObdRecord.h"
+
+struct TelemetryUnits {
+  int speedUnit = 0;        // cues: 0 km/h, 1 mile/h, 2 knot
+  int temperatureUnit = 0;  // cues: 0 Celsius, 1 Fahrenheit
+  TimeSeconds timeOffset = 0;  // added to the table's times
+};
+
+// The table's first line, exactly as the recorder's tools expect it.
+std::string TelemetryTableHeader();
+// One row: the record's time plus the offset as local date and time, then
+// speed (km/h), rpm, load, voltage, temperature (Celsius), throttle, the
+// status texts, MAF, distance and fuel economy.
+std::string TelemetryTableRow(const ObdRecord& record, TimeSeconds timeOffset);
+
+// Cues for records that share one time, numbered from `firstNumber` and
+// spread over `seconds` (held to 1..5) from that time's offset in the part.
+std::string TelemetryCues(const std::vector<ObdRecord>& records, int firstNumber, TimeSeconds partStart,
+                          TimeSeconds seconds, const TelemetryUnits& units);
