@@ -98,7 +98,14 @@ bool SetFieldText(char* field, std::size_t size, std::string_view text) {
   return n == text.size();
 }
 
-bool HasPassword(const CardSettingsBlock& block) { return block.password[0][0] != 0 || block.password[1][0] != 0; }
+CardAccounts CardAccountsOf(const CardSettingsBlock& block) {
+  CardAccounts a;
+  for (int k = 0; k < 2; ++k) {
+    a.userName[k] = FieldText(block.userName[k]);
+    a.password[k] = FieldText(block.password[k]);
+  }
+  return a;
+}
 
 void EncodeCarPlate(CardSettingsBlock* block, std::string_view plate, bool chinese, int provinceIndex) {
   char* field = block->sub.carPlate;

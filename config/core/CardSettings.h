@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "engine/storage/StoReader.h"
+#include "player/core/CardPassword.h"
 
 constexpr std::uint32_t kCardSettingsMagic = 0xABABABAB;
 constexpr std::uint32_t kSettingsSubMagic = 0xABCDAA55;
@@ -94,8 +95,8 @@ bool SetFieldText(char (&field)[N], std::string_view text) {
   return SetFieldText(field, N, text);
 }
 
-// An account counts as protected when its password is not empty.
-bool HasPassword(const CardSettingsBlock& block);
+// The two accounts for the card password check (IsProtected, MatchesAccount).
+CardAccounts CardAccountsOf(const CardSettingsBlock& block);
 
 // The plate in bytes 84-103 with the code of byte 84. With the Chinese
 // (P.R.C.) user interface the plate moves one byte on and byte 84 holds

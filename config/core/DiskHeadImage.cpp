@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "player/core/DiskHeadRepair.h"
+
 namespace {
 
 constexpr std::size_t kSector = 512;

@@ -5,13 +5,8 @@
 // and backup sectors, and the start of both file allocation tables, the root
 // directory empty. The format tool and the card-head repair write it at byte 0.
 
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
-constexpr std::size_t kDiskHeadImageSize = 1 << 20;
-// The partition table and boot signature of sector 0, which the repair compares.
-constexpr std::size_t kPartitionTableOffset = 446;
-constexpr std::size_t kPartitionTableBytes = 66;
-
+// kDiskHeadImageSize bytes (DiskHeadRepair.h), for RepairCardHead.
 std::vector<std::uint8_t> BuildDiskHeadImage();

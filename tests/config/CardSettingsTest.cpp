@@ -240,7 +240,7 @@ TEST(CardSettings, PlateCodeOfByte84) {
 TEST(CardSettings, ZoneFieldsAndTheOffsetTheyGive) {
   CardSettingsBlock b;
   InitCardSettings(&b, 1);
-  EXPECT_FALSE(HasPassword(b));
+  EXPECT_FALSE(IsProtected(CardAccountsOf(b)));
   SetCardZone(&b, 23);  // +13:00
   EXPECT_EQ(b.zoneOffset, 90000u);
   EXPECT_EQ(b.sub.zoneOffsetCopy, 90000u);
@@ -271,15 +271,16 @@ TEST(CardSettings, ZoneFieldsAndTheOffsetTheyGive) {
   // Without a card: defaults with id 0, hour group and speed unit kept, the given offset.
   b.speedUnit = 2;
   b.hourGroup = 14;
-  SetFieldText(b.password[1], "pw");
-  EXPECT_TRUE(HasPassword(b));
+  std::memset(b.password[1], 'p', kAccountFieldBytes);  // no terminator: the field's 16 bytes
+  EXPECT_TRUE(IsProtected(CardAccountsOf(b)));
+  EXPECT_EQ(CardAccountsOf(b).password[1], std::string(16, 'p'));
   ResetCardSettingsWithoutCard(&b, -9000);
   EXPECT_EQ(b.cardId, 0u);
   EXPECT_EQ(b.speedUnit, 2u);
   EXPECT_EQ(b.hourGroup, 14u);
   EXPECT_EQ(b.zoneOffset, 34200u);
   EXPECT_EQ(CardZoneOffset(b), -9000);
-  EXPECT_FALSE(HasPassword(b));
+  EXPECT_FALSE(IsProtected(CardAccountsOf(b)));
 
   TempDir dir;
   CardImage(dir);
