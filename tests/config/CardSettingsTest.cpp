@@ -173,7 +173,7 @@ TEST(CardSettings, SaveRefusesADiskThatIsNotARecorderCard) {
   EXPECT_FALSE(SaveCardSettings(kDisk, &block, &error)) << "unmapped disk";
 }
 
-TEST(CardSettings, RoundTripOnABlockDevice) {
+TEST(CardSettings, RoundTripOnBlockDevices) {
   TempDir dir;
   const std::string image = CardImage(dir);
   LoopDevice loop;
@@ -187,6 +187,16 @@ TEST(CardSettings, RoundTripOnABlockDevice) {
   CardSettingsBlock back;
   EXPECT_TRUE(LoadCardSettings(kDisk + 1, &back));
   EXPECT_EQ(std::memcmp(&back, &block, sizeof back), 0);
+
+  // A write-protected card still gives its accounts, so its password is still asked for.
+  LoopDevice readOnly;
+  ASSERT_EQ(readOnly.Attach(image, true), "");
+  MapDisk(kDisk + 2, readOnly.device());
+  CardSettingsBlock locked;
+  EXPECT_TRUE(LoadCardSettings(kDisk + 2, &locked));
+  EXPECT_TRUE(IsProtected(CardAccountsOf(locked)));
+  EXPECT_FALSE(SaveCardSettings(kDisk + 2, &locked, &error));
+  EXPECT_FALSE(error.empty());
   ClearDisks();
 }
 
