@@ -38,10 +38,10 @@ bool LoadCardSettings(CStoReader& disk, CardSettingsBlock* block) {
   const bool headerOk = ReadCardHeader(disk, &header);
   std::uint8_t raw[512] = {};
   const bool readOk = disk.Seek(card::kSettingsSector) && disk.Read(raw, sizeof raw);
-  const bool valid =
-      headerOk && readOk && HasMagic(raw, kSettingsMagic) && XorCheck(raw, 512) == LoadLE32(raw + 508);
+  const bool valid = headerOk && readOk && HasMagic(raw, kSettingsMagic) && XorCheck(raw, 512) == LoadLE32(raw + 508);
   // A damaged inner block loses only the settings it holds, not the accounts.
-  if (XorCheck(raw + 4, sizeof(CardSettingsSub)) != LoadLE32(raw + 104)) std::memset(raw + 4, 0, sizeof(CardSettingsSub));
+  if (XorCheck(raw + 4, sizeof(CardSettingsSub)) != LoadLE32(raw + 104))
+    std::memset(raw + 4, 0, sizeof(CardSettingsSub));
   std::memcpy(block, raw, sizeof raw);
   SwapCardSettings(block);
   if (valid && block->cardId == header.cardId) return true;

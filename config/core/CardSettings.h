@@ -26,17 +26,17 @@ constexpr std::size_t kAccountFieldBytes = 16;  // up to 15 characters
 
 // Bytes 4-107: the part that "tovrinsetting.cbs" repeats field for field.
 struct CardSettingsSub {
-  std::uint32_t magic;           // 0xABCDAA55, not swapped
-  std::uint32_t videoFormat;     // index into the model's video-format list
-  std::uint32_t frontFrameRate;  // frames per second
-  std::uint32_t videoQuality;    // 0 High, 1 Normal, 2 Low
-  std::uint32_t parkFrameRate;   // frames per second
-  std::uint32_t fixedWords[12];  // always 10
-  std::uint32_t parkMode;        // i: power off i x 30 min after parking; 49 never
-  std::uint32_t fixedWord;       // 1 once the configuration dialog has saved
-  std::uint32_t zoneOffsetCopy;  // as zoneOffset
-  char carPlate[kCarPlateBytes]; // byte 0 may hold a code (bit 7 set), see DecodeCarPlate
-  std::uint32_t check;           // XorCheck over the 100 bytes before it, not swapped
+  std::uint32_t magic;            // 0xABCDAA55, not swapped
+  std::uint32_t videoFormat;      // index into the model's video-format list
+  std::uint32_t frontFrameRate;   // frames per second
+  std::uint32_t videoQuality;     // 0 High, 1 Normal, 2 Low
+  std::uint32_t parkFrameRate;    // frames per second
+  std::uint32_t fixedWords[12];   // always 10
+  std::uint32_t parkMode;         // i: power off i x 30 min after parking; 49 never
+  std::uint32_t fixedWord;        // 1 once the configuration dialog has saved
+  std::uint32_t zoneOffsetCopy;   // as zoneOffset
+  char carPlate[kCarPlateBytes];  // byte 0 may hold a code (bit 7 set), see DecodeCarPlate
+  std::uint32_t check;            // XorCheck over the 100 bytes before it, not swapped
 };
 
 struct CardSettingsBlock {

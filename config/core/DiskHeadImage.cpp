@@ -11,8 +11,8 @@ constexpr std::uint32_t kPartitionStart = 62;
 constexpr std::uint32_t kPartitionSectors = 166346;
 constexpr std::uint16_t kReservedSectors = 38;
 constexpr std::uint32_t kFatSectors = 645;
-constexpr std::uint32_t kFsInfoSector = 1;   // within the partition
-constexpr std::uint32_t kBackupBoot = 6;     // within the partition
+constexpr std::uint32_t kFsInfoSector = 1;  // within the partition
+constexpr std::uint32_t kBackupBoot = 6;    // within the partition
 constexpr std::uint32_t kVolumeSerial = 0x14DB19C6;
 
 void Put16(std::uint8_t* p, std::uint16_t v) { std::memcpy(p, &v, 2); }
@@ -38,18 +38,18 @@ void BootSector(std::uint8_t* s) {
   Put16(s + 11, 512);  // bytes per sector
   s[13] = 2;           // sectors per cluster
   Put16(s + 14, kReservedSectors);
-  s[16] = 2;           // FATs
-  s[21] = 0xF8;        // media
-  Put16(s + 24, 63);   // sectors per track
-  Put16(s + 26, 255);  // heads
+  s[16] = 2;                       // FATs
+  s[21] = 0xF8;                    // media
+  Put16(s + 24, 63);               // sectors per track
+  Put16(s + 26, 255);              // heads
   Put32(s + 28, kPartitionStart);  // hidden sectors
   Put32(s + 32, kPartitionSectors);
   Put32(s + 36, kFatSectors);
-  Put32(s + 44, 2);    // root cluster
+  Put32(s + 44, 2);  // root cluster
   Put16(s + 48, std::uint16_t(kFsInfoSector));
   Put16(s + 50, std::uint16_t(kBackupBoot));
-  s[64] = 0x00;        // drive number
-  s[66] = 0x29;        // extended boot signature
+  s[64] = 0x00;  // drive number
+  s[66] = 0x29;  // extended boot signature
   Put32(s + 67, kVolumeSerial);
   std::memcpy(s + 71, "NO NAME    ", 11);
   std::memcpy(s + 82, "FAT32   ", 8);

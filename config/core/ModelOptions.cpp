@@ -22,11 +22,16 @@ const OptionList kModesOther{"Car", "Truck", "Motorcycle", "Alarm"};
 
 const OptionList& FrontRates(int set) {
   switch (set) {
-    case 2: return kFrontRates2;
-    case 3: return kFrontRates3;
-    case 4: return kFrontRates4;
-    case 5: return kFrontRates5;
-    default: return kFrontRatesOther;
+    case 2:
+      return kFrontRates2;
+    case 3:
+      return kFrontRates3;
+    case 4:
+      return kFrontRates4;
+    case 5:
+      return kFrontRates5;
+    default:
+      return kFrontRatesOther;
   }
 }
 

@@ -25,14 +25,14 @@ ModelOptionTables SelectModelOptionTables(const CAppConfig& config);
 // The frame-rate list for a video format index.
 const OptionList& FrameRateList(const ModelOptionTables& tables, int videoFormat);
 
-const OptionList& VideoQualityList();       // "High", "Normal", "Low"
-const OptionList& GsensorLevelList();       // "Off", then levels 1..5 "Heavy" .. "Light"
-const OptionList& CameraSensitivityList();  // "Light" .. "Heavy": index 0..4
-const OptionList& ParkModeList();           // "00:00" .. "24:00" in 30 minutes, then "Never Power off"
+const OptionList& VideoQualityList();                  // "High", "Normal", "Low"
+const OptionList& GsensorLevelList();                  // "Off", then levels 1..5 "Heavy" .. "Light"
+const OptionList& CameraSensitivityList();             // "Light" .. "Heavy": index 0..4
+const OptionList& ParkModeList();                      // "00:00" .. "24:00" in 30 minutes, then "Never Power off"
 const OptionList& ParkFrameRateList(int videoFormat);  // four entries for format 0, seven otherwise
 const OptionList& RecordAfterParkList();
-const OptionList& PlaybackDigitList();      // "0" .. "9"
-const OptionList& UiModeList();             // "1920*1080", "1440*800", "1024*576"
+const OptionList& PlaybackDigitList();  // "0" .. "9"
+const OptionList& UiModeList();         // "1920*1080", "1440*800", "1024*576"
 
 constexpr int kNeverPowerOffParkMode = 49;
 

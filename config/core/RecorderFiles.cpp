@@ -114,7 +114,8 @@ bool ScanScriptNumber(std::string_view text, int* number) {
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
   long long v = 0;
   std::size_t digits = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) v = std::min(v * 10 + (text[i] - '0'), 1LL << 32);
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits)
+    v = std::min(v * 10 + (text[i] - '0'), 1LL << 32);
   if (digits == 0) return false;
   v = negative ? -v : v;
   *number = int(std::max<long long>(INT32_MIN, std::min<long long>(INT32_MAX, v)));
@@ -233,18 +234,21 @@ bool WriteCarTimeFile(const std::string& path, TimeSeconds time, std::string* er
   return WriteRecordFileTwice(path, record, error);
 }
 bool WriteCameraScript(const std::string& path, const CameraValues& values, int index, std::string* error) {
-  if (index < 0 || index >= int(values.size())) return Fail(error, "no camera sensitivity step " + std::to_string(index));
+  if (index < 0 || index >= int(values.size()))
+    return Fail(error, "no camera sensitivity step " + std::to_string(index));
   return WriteRecordFileTwice(path, CameraScript(values[std::size_t(index)]), error);
 }
 bool WriteGsensorFile(const std::string& path, int level, int mode, const GsensorThresholds& table,
                       std::string* error) {
   const std::string record = GsensorRecord(level, mode, table);
-  if (record.empty()) return Fail(error, "no G-sensor level " + std::to_string(level) + " in mode " + std::to_string(mode));
+  if (record.empty())
+    return Fail(error, "no G-sensor level " + std::to_string(level) + " in mode " + std::to_string(mode));
   return WriteRecordFileTwice(path, record, error);
 }
 bool WriteGsensor2File(const std::string& path, int level, int mode, std::string* error) {
   const std::string record = Gsensor2Record(level, mode);
-  if (record.empty()) return Fail(error, "no G-sensor level " + std::to_string(level) + " in mode " + std::to_string(mode));
+  if (record.empty())
+    return Fail(error, "no G-sensor level " + std::to_string(level) + " in mode " + std::to_string(mode));
   return WriteRecordFileTwice(path, record, error);
 }
 bool CreateMarkerFile(const std::string& path, std::string* error) { return WriteFileAtomic(path, {}, error); }

@@ -79,12 +79,13 @@ std::string CameraScript(int value);  // "carcam01\nw 0x14 0x<value>\n", no term
 
 // Writers; the path is that of the first file.
 bool WriteRecModeFile(const std::string& path, std::uint32_t mode, std::string* error = nullptr);
-bool WriteSettingsFile(const std::string& path, const CardSettingsBlock& settings, std::string* error = nullptr);  // ".cbs2" too
+bool WriteSettingsFile(const std::string& path, const CardSettingsBlock& settings,
+                       std::string* error = nullptr);  // ".cbs2" too
 bool WriteCarDataFile(const std::string& path, const CarData& data, std::string* error = nullptr);
 bool WriteVideoConfigFile(const std::string& path, std::uint32_t format, std::uint32_t framesPerSecond,
-                          std::uint32_t quality, std::string* error = nullptr);  // ".vcf2" too
+                          std::uint32_t quality, std::string* error = nullptr);               // ".vcf2" too
 bool WriteRearCamFile(const std::string& path, bool disabled, std::string* error = nullptr);  // ".rcf2" too
-bool WriteRecAudioFile(const std::string& path, bool on, std::string* error = nullptr);  // ".acf2" too
+bool WriteRecAudioFile(const std::string& path, bool on, std::string* error = nullptr);       // ".acf2" too
 bool WriteVideoNormFile(const std::string& path, bool pal, std::string* error = nullptr);
 bool WriteDstFile(const std::string& path, bool on, std::string* error = nullptr);
 // `time` is the picked date and time minus the zone offset of the card settings.
@@ -92,7 +93,7 @@ bool WriteCarTimeFile(const std::string& path, TimeSeconds time, std::string* er
 bool WriteCameraScript(const std::string& path, const CameraValues& values, int index,
                        std::string* error = nullptr);  // ".cfg2" too
 bool WriteGsensorFile(const std::string& path, int level, int mode, const GsensorThresholds& table,
-                      std::string* error = nullptr);  // ".gse2" too
+                      std::string* error = nullptr);                                                 // ".gse2" too
 bool WriteGsensor2File(const std::string& path, int level, int mode, std::string* error = nullptr);  // ".gse2" too
 bool CreateMarkerFile(const std::string& path, std::string* error = nullptr);
 
@@ -119,8 +120,8 @@ bool ReadSettingsFile(const std::string& path, std::uint8_t out[kSettingsFileByt
 void ApplySettingsFile(const std::uint8_t file[kSettingsFileBytes], CardSettingsBlock* settings);
 
 struct GsensorModeRead {
-  int mode = 0;              // 0..3
-  bool outOfRange = false;   // the file held another mode: show "m_Mode[0] data fail"
+  int mode = 0;             // 0..3
+  bool outOfRange = false;  // the file held another mode: show "m_Mode[0] data fail"
 };
 GsensorModeRead ReadGsensor2File(const std::string& path);
 // Not opened, short or wrong magic: mode and level unchanged. Bad check: the

@@ -14,11 +14,11 @@
 #include <cstdint>
 
 struct TimeZoneRow {
-  std::int32_t seconds;   // east positive
-  std::int32_t hours;     // whole hours, negative west
-  std::int32_t quarters;  // quarter hours beyond them, with the sign of the hours
-  std::int32_t hourGroup; // row of TimeZoneHourTable
-  const char* name;       // shown through the language lookup
+  std::int32_t seconds;    // east positive
+  std::int32_t hours;      // whole hours, negative west
+  std::int32_t quarters;   // quarter hours beyond them, with the sign of the hours
+  std::int32_t hourGroup;  // row of TimeZoneHourTable
+  const char* name;        // shown through the language lookup
 };
 
 constexpr int kTimeZoneCount = 41;

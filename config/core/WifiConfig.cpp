@@ -21,9 +21,12 @@ constexpr std::size_t kHexKeyLength = 64;
 const char* AuthText(const std::optional<WifiAuthMode>& m) {
   if (!m) return "";
   switch (*m) {
-    case WifiAuthMode::kOpen: return "OPEN";
-    case WifiAuthMode::kWpaPsk: return "WPAPSK";
-    case WifiAuthMode::kWpa2Psk: return "WPA2PSK";
+    case WifiAuthMode::kOpen:
+      return "OPEN";
+    case WifiAuthMode::kWpaPsk:
+      return "WPAPSK";
+    case WifiAuthMode::kWpa2Psk:
+      return "WPA2PSK";
   }
   return "";
 }
@@ -97,11 +100,16 @@ WifiSaveStatus SaveWifiConfig(const std::string& cardRoot, const WifiSettings& s
 
 const char* WifiSaveMessage(WifiSaveStatus status) {
   switch (status) {
-    case WifiSaveStatus::kSaved: return "";
-    case WifiSaveStatus::kPasswordTooShort: return "Please Enter Min. 8 Digits.";
-    case WifiSaveStatus::kPasswordTooLong: return "Please Enter Max. 63 Characters.";
-    case WifiSaveStatus::kBadCharacters: return "Please enter printable characters only.";
-    case WifiSaveStatus::kSaveFailed: return "Save Fail";
+    case WifiSaveStatus::kSaved:
+      return "";
+    case WifiSaveStatus::kPasswordTooShort:
+      return "Please Enter Min. 8 Digits.";
+    case WifiSaveStatus::kPasswordTooLong:
+      return "Please Enter Max. 63 Characters.";
+    case WifiSaveStatus::kBadCharacters:
+      return "Please enter printable characters only.";
+    case WifiSaveStatus::kSaveFailed:
+      return "Save Fail";
   }
   return "Save Fail";
 }

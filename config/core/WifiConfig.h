@@ -41,7 +41,6 @@ enum class WifiSaveStatus {
 };
 // Checks the values, creates "car_set" when missing and replaces the file in
 // one step. Anything but kSaved leaves the card's file as it was.
-WifiSaveStatus SaveWifiConfig(const std::string& cardRoot, const WifiSettings& settings,
-                              std::string* error = nullptr);
+WifiSaveStatus SaveWifiConfig(const std::string& cardRoot, const WifiSettings& settings, std::string* error = nullptr);
 // The English message for a status (to be passed through the language lookup).
 const char* WifiSaveMessage(WifiSaveStatus status);

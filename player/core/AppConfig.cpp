@@ -1,11 +1,12 @@
 #include "player/core/AppConfig.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <pwd.h>
-#include <unistd.h>
 
 #include "player/core/AtomicFile.h"
 #include "player/core/TextEncoding.h"
@@ -220,7 +221,9 @@ bool CAppConfig::WriteString(std::string_view section, std::string_view key, std
   return Store(section, key, text);
 }
 
-std::string CAppConfig::BackupPath() const { return ReadString(cfg::kConfig, cfg::kBackupPath.key, HomeFolder() + "/BlackBox"); }
+std::string CAppConfig::BackupPath() const {
+  return ReadString(cfg::kConfig, cfg::kBackupPath.key, HomeFolder() + "/BlackBox");
+}
 
 std::string CAppConfig::SnapshotPath() const {
   return ReadString(cfg::kConfig, cfg::kSnapshotPath.key, SettingsFolder() + "Snapshot/");

@@ -1,10 +1,11 @@
 #include "player/core/AtomicFile.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -52,7 +53,7 @@ FileRead ReadWholeFile(const std::string& path, std::string* bytes, std::int64_t
     SetError(error, "open", path, errno);
     return FileRead::kError;
   }
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     SetError(error, "read", path, S_ISDIR(st.st_mode) ? EISDIR : errno);
     ::close(fd);
@@ -90,7 +91,7 @@ bool ReadFilePrefix(const std::string& path, std::size_t count, std::string* byt
   bytes->clear();
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return false;
@@ -120,7 +121,7 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
     SetError(error, "create a file in", folder, errno);
     return false;
   }
-  struct stat old{};
+  struct stat old {};
   mode_t mode = 0644;
   if (::stat(path.c_str(), &old) == 0) {
     mode = old.st_mode & 07777;
@@ -162,7 +163,7 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
 bool EnsureFolder(const std::string& path, std::string* error) {
   if (::mkdir(path.c_str(), 0777) == 0) return true;
   const int err = errno;
-  struct stat st{};
+  struct stat st {};
   if (err == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
   SetError(error, "create the folder", path, err == EEXIST ? ENOTDIR : err);
   return false;

@@ -30,10 +30,10 @@ inline constexpr IntKey kShowOsdTime{kConfig, "ShowOSDTime", 0};
 inline constexpr IntKey kShowEdr{kConfig, "ShowEDR", 1};
 inline constexpr TextKey kShowEdrFontName{kConfig, "ShowEDR_FontName", "Arial"};
 inline constexpr IntKey kShowEdrFontSize{kConfig, "ShowEDR_FontSize", 14};
-inline constexpr IntKey kShowEdrColor{kConfig, "ShowEDR_Color", 255};  // 0x00BBGGRR
-inline constexpr IntKey kShowEdrTop{kConfig, "ShowEDR_Top", 10};        // negative: from the bottom
-inline constexpr IntKey kShowEdrLeft{kConfig, "ShowEDR_Left", -190};    // negative: from the right
-inline constexpr IntKey kSetEdrSpeed{kConfig, "SetEDR_Speed", 0};       // 0 km/h, 1 mph, 2 knots
+inline constexpr IntKey kShowEdrColor{kConfig, "ShowEDR_Color", 255};          // 0x00BBGGRR
+inline constexpr IntKey kShowEdrTop{kConfig, "ShowEDR_Top", 10};               // negative: from the bottom
+inline constexpr IntKey kShowEdrLeft{kConfig, "ShowEDR_Left", -190};           // negative: from the right
+inline constexpr IntKey kSetEdrSpeed{kConfig, "SetEDR_Speed", 0};              // 0 km/h, 1 mph, 2 knots
 inline constexpr IntKey kSetEdrTemperature{kConfig, "SetEDR_Temperature", 0};  // 0 Celsius, 1 Fahrenheit
 inline constexpr IntKey kIsNoMark{kConfig, "isNoMark", 0};
 inline constexpr IntKey kOnly4Channel{kConfig, "only4channel", 0};
@@ -42,11 +42,11 @@ inline constexpr IntKey kKeepRatio{kConfig, "KeepRatio", 1};
 inline constexpr IntKey kAutoPlay{kConfig, "AutoPlay", 1};
 inline constexpr IntKey kAutoPlayDvd{kConfig, "AutoPlayDVD", 0};
 inline constexpr IntKey kGpsOffsetAuto{kConfig, "GPS_Offset_Auto", 1};
-inline constexpr TextKey kGpsOffsetX{kConfig, "GPS_Offset_X", ""};      // decimal text, empty = 0.0
+inline constexpr TextKey kGpsOffsetX{kConfig, "GPS_Offset_X", ""};  // decimal text, empty = 0.0
 inline constexpr TextKey kGpsOffsetY{kConfig, "GPS_Offset_Y", ""};
 inline constexpr TextKey kDefaultLng{kConfig, "m_default_lng", ""};
 inline constexpr TextKey kDefaultLat{kConfig, "m_default_lat", ""};
-inline constexpr TextKey kBackupPath{kConfig, "BackupPath", nullptr};    // CAppConfig::BackupPath
+inline constexpr TextKey kBackupPath{kConfig, "BackupPath", nullptr};      // CAppConfig::BackupPath
 inline constexpr TextKey kSnapshotPath{kConfig, "SnapshotPath", nullptr};  // CAppConfig::SnapshotPath
 inline constexpr IntKey kShowSearch{kConfig, "ShowSearch", 0};
 inline constexpr IntKey kShowFormatFat32{kConfig, "ShowFormatFAT32", 0};

@@ -7,11 +7,11 @@
 #include <string_view>
 
 struct LanguageRow {
-  int id;                       // 1..41
+  int id;  // 1..41
   const char* asciiName;
   const char* code;
   const char* englishName;
-  const char* nativeName;       // UTF-8; what the language list offers
+  const char* nativeName;  // UTF-8; what the language list offers
 };
 
 constexpr int kLanguageCount = 41;
