@@ -11,30 +11,13 @@
 #include "engine/storage/CardIndex.h"
 #include "engine/storage/CardLayout.h"
 #include "fuzz/FuzzFile.h"
+#include "fuzz/FuzzInput.h"
 #include "platform/DiskRegistry.h"
 
 namespace {
 
 constexpr int kMaxBlocks = 6;
 constexpr int kChunksScanned = 8;
-
-struct Input {
-  const std::uint8_t* p;
-  std::size_t n;
-  bool Take(void* out, std::size_t len) {
-    std::memset(out, 0, len);
-    const std::size_t k = std::min(len, n);
-    std::memcpy(out, p, k);
-    p += k;
-    n -= k;
-    return k > 0;
-  }
-  std::uint8_t Byte() {
-    std::uint8_t b = 0;
-    Take(&b, 1);
-    return b;
-  }
-};
 
 void Fix(std::uint8_t* rec, const std::uint8_t magic[4], std::uint32_t cardId, std::uint8_t flags) {
   if (flags & 1) std::memcpy(rec, magic, 4);
@@ -46,7 +29,7 @@ void Fix(std::uint8_t* rec, const std::uint8_t magic[4], std::uint32_t cardId, s
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static FuzzFile file;
-  Input in{data, size};
+  FuzzInput in{data, size};
   const int blocks = 1 + in.Byte() % kMaxBlocks;
   file.Reset(card::kDataStart + (blocks + 1) * card::kBlockSize);
 

@@ -3,7 +3,6 @@
 // check words are made right, so the valid paths get explored too. A record
 // that loads must save and load again as saved.
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -13,30 +12,12 @@
 #include "engine/storage/CardLayout.h"
 #include "engine/storage/CardRecords.h"
 #include "fuzz/FuzzFile.h"
+#include "fuzz/FuzzInput.h"
 #include "platform/DiskRegistry.h"
-
-namespace {
-struct Input {
-  const std::uint8_t* p;
-  std::size_t n;
-  void Take(void* out, std::size_t len) {
-    std::memset(out, 0, len);
-    const std::size_t k = std::min(len, n);
-    std::memcpy(out, p, k);
-    p += k;
-    n -= k;
-  }
-  std::uint8_t Byte() {
-    std::uint8_t b = 0;
-    Take(&b, 1);
-    return b;
-  }
-};
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static FuzzFile file;
-  Input in{data, size};
+  FuzzInput in{data, size};
   const std::uint8_t flags = in.Byte();
   file.Reset(card::kSettingsSector + 512);
 

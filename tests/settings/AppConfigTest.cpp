@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "player/core/AppConfig.h"
 #include "tests/settings/FileText.h"
 #include "tests/support/RunProgram.h"
+#include "tests/support/SmallFileSystem.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -120,6 +122,28 @@ TEST(AppConfig, ARefusedWriteLeavesThePreviousFileIntact) {
   WriteText(f.dir.File("a-file"), "not a folder");
   EXPECT_FALSE(nowhere.Set(cfg::kUiMode, 2));
   EXPECT_FALSE(nowhere.LastError().empty());
+}
+
+TEST(AppConfig, AFullDiskLeavesThePreviousFileIntact) {
+  SmallFileSystem fs;
+  const std::string why = fs.Mount(64 << 10);
+  if (!why.empty()) GTEST_SKIP() << why;
+  const std::string shipped = "[Config]\nUIMode=1\n";
+  WriteText(fs.File("Config.ini"), shipped);
+  {
+    std::ofstream filler(fs.File("filler"), std::ios::binary);
+    const std::string block(4096, 'x');
+    while (filler.write(block.data(), std::streamsize(block.size())) && filler.flush()) {
+    }
+  }
+  CAppConfig config(fs.path(), fs.File("user"));
+  EXPECT_FALSE(config.Set(cfg::kBackupPath, std::string(20000, 'p')));
+  EXPECT_NE(config.LastError().find("Config.ini"), std::string::npos) << config.LastError();
+  EXPECT_EQ(ReadText(fs.File("Config.ini")), shipped);
+  EXPECT_EQ(config.Get(cfg::kUiMode), 1);
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(fs.path())) ++entries;
+  EXPECT_EQ(entries, 2u) << "no temporary file left";
 }
 
 TEST(AppConfig, AnUnwritableProgramFolderMovesSettingsToTheUserFolder) {
