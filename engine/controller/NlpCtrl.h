@@ -206,7 +206,6 @@ class CNlpCtrl {
 
  private:
   std::atomic<EngineMessageTarget*> m_target{nullptr};
-  CSourceBoxCtx m_source;
 
   // Controlling thread only (created before runs, read by workers while they run).
   std::array<std::unique_ptr<CVBuffer2>, kChannelCount> m_videoQueue;
@@ -241,4 +240,7 @@ class CNlpCtrl {
 
   mutable std::mutex m_settingsLock;
   std::array<CropRect, kChannelCount> m_crop;  // guarded by m_settingsLock
+
+  // Declared last, so destroyed first: its thread calls back into the members above.
+  CSourceBoxCtx m_source;
 };

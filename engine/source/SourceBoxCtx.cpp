@@ -122,6 +122,8 @@ void CSourceBoxCtx::Close() {
   Stop(kCloseTimeoutMs);
   m_reader.Close();
   m_backupList.clear();
+  // The play list is the closed source's; the next source lists its own entries.
+  m_index.PlayList().clear();
 }
 
 bool CSourceBoxCtx::GetLastTrailer(ChunkTrailer* out) const {

@@ -59,7 +59,7 @@ class CSourceBoxCtx : public CSourceCtx {
   bool Start() override;
   // The base stop; then the backup is finished and the start and range cleared.
   void Stop(int timeoutMs) override;
-  // Stop (10 s), close the reader, forget the backup list.
+  // Stop (10 s), close the reader, forget the backup and play lists.
   void Close();
   // The next run's first trailer fills the last trailer.
   void ResetTrailerCount() { m_trailerCount.store(0); }

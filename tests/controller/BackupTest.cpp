@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/storage/CardLayout.h"
+#include "platform/AtomicFile.h"
+#include "platform/DiskRegistry.h"
+#include "tests/controller/ControllerTestSupport.h"
+#include "tests/support/SmallFileSystem.h"
+#include "tests/support/TempDir.h"
+#include "tools/fixture/Scenarios.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// Blocks of 64 chunks on a card image mapped as disk 4.
+std::string MakeCard(const TempDir& dir, int blocks, int chunksPerBlock = 64) {
+  CardFixture card;
+  card.blockCount = 16;
+  card.blocks = MakeBlocks({0, 1, 1, MakeWall(2026, 5, 14, 8, 0, 0), blocks, chunksPerBlock, 2, 4});
+  std::string error;
+  const std::string path = dir.File("card.img");
+  EXPECT_TRUE(WriteCardImage(card, path, &error)) << error;
+  MapDisk(4, path);
+  return path;
+}
+
+// Holds the source thread at the n-th trailer message until the run is stopped.
+class HoldAtTrailer : public RecordingMessageTarget {
+ public:
+  HoldAtTrailer(int n, CNlpCtrl** ctrl) : m_n(n), m_ctrl(ctrl) {}
+  void Post(EngineMessage m) override {
+    const bool hold = m.code == WM_TRAILER_READY && ++m_seen == m_n;
+    RecordingMessageTarget::Post(std::move(m));
+    if (!hold) return;
+    m_held = true;
+    while ((*m_ctrl)->Source().IsRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  std::atomic<bool> m_held{false};
+
+ private:
+  const int m_n;
+  CNlpCtrl** m_ctrl;
+  int m_seen = 0;  // source thread only
+};
+}  // namespace
+
+TEST(Backup, ACardBackupReopensAsTheSameBlocksByteForByte) {
+  TempDir dir;
+  const std::string image = MakeCard(dir, 3);
+  Engine engine;
+  const auto blocks = engine.Open("tov2://4");
+  ASSERT_EQ(blocks.size(), 3u);
+  const std::string target = dir.File("out/2026-05-14-08-00-00.sd");
+  ASSERT_TRUE(EngBackup(engine.ctrl, target, blocks.data(), 3)) << EngGetLastError(engine.ctrl);
+  ASSERT_TRUE(engine.WaitForEnd());
+  const RunResult r = EngGetRunResult(engine.ctrl);
+  EXPECT_EQ(r.kind, RunKind::Backup);
+  EXPECT_EQ(r.state, RunState::Completed) << r.message;
+  EXPECT_EQ(engine.messages.Count(WM_TRAILER_READY), 3 * 64) << "one progress message per chunk copied";
+  std::vector<std::int64_t> from;
+  for (const LoadedEntry* e : blocks) from.push_back(e->dataPos);
+  EngStop(engine.ctrl);
+
+  const auto copied = engine.Open(target);
+  ASSERT_EQ(copied.size(), 3u);
+  for (std::size_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(copied[k]->rec.blockSeq, k + 1);
+    EXPECT_EQ(copied[k]->Start(), blocks[k]->Start());
+    EXPECT_EQ(ReadBytes(target, copied[k]->dataPos, 64 * card::kChunkSize),
+              ReadBytes(image, from[k], 64 * card::kChunkSize))
+        << "block " << k;
+  }
+  EXPECT_EQ(ReadBytes(target, sdfile::kHeaderCopy, 4), "\xBA\xBA\xBA\xBA") << "a card's backup keeps its header";
+  ClearDisks();
+}
+
+TEST(Backup, AStoppedBackupListsOnlyTheBlocksItCopiedWhole) {
+  TempDir dir;
+  MakeCard(dir, 3);
+  CNlpCtrl* ctrl = EngCreate();
+  HoldAtTrailer target(64 + 20, &ctrl);  // in the second block
+  EngSetNotifyWindow(ctrl, &target, 0);
+  std::vector<const LoadedEntry*> blocks;
+  EngOpenSource(ctrl, "tov2://4");
+  for (const LoadedEntry* e = EngReadIndex(ctrl); e && blocks.size() < 3; e = EngNextEntry(ctrl, e)) blocks.push_back(e);
+  const std::string path = dir.File("stopped.sd");
+  ASSERT_TRUE(EngBackup(ctrl, path, blocks.data(), 3));
+  while (!target.m_held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EngStop(ctrl);
+  const RunResult r = EngGetRunResult(ctrl);
+  EXPECT_EQ(r.state, RunState::Stopped);
+  EXPECT_NE(r.message.find("1 of 3"), std::string::npos) << r.message;
+  EXPECT_EQ(target.Count(WM_DATA_END), 0) << "a stop posts no end of data";
+  EngDestroy(ctrl);
+
+  Engine engine;
+  EXPECT_EQ(engine.Open(path).size(), 1u);
+  ClearDisks();
+}
+
+TEST(Backup, RefusesWhatCannotBeBackedUp) {
+  TempDir dir;
+  MakeCard(dir, 2);
+  Engine engine;
+  const auto blocks = engine.Open("tov2://4");
+  ASSERT_EQ(blocks.size(), 2u);
+  EXPECT_FALSE(EngBackup(engine.ctrl, "", blocks.data(), 2));
+  EXPECT_FALSE(EngBackup(engine.ctrl, dir.File("a.sd"), blocks.data(), 0));
+  EXPECT_FALSE(EngBackup(engine.ctrl, dir.File("a.avi"), blocks.data(), 2));
+  std::vector<const LoadedEntry*> tooMany(8193, blocks[0]);
+  EXPECT_FALSE(EngBackup(engine.ctrl, dir.File("a.sd"), tooMany.data(), int(tooMany.size())))
+      << "a backup file's index holds 8192 blocks";
+  EXPECT_NE(EngGetLastError(engine.ctrl).find("8192"), std::string::npos);
+  EXPECT_FALSE(EngBackup(engine.ctrl, dir.File("missing/") + std::string(300, 'x') + "/a.sd", blocks.data(), 2));
+  EXPECT_FALSE(engine.ctrl->m_playing.load()) << "a refused start leaves nothing running";
+  EXPECT_FALSE(fs::exists(dir.File("a.sd")));
+
+  EngOpenSource(engine.ctrl, dir.File("trip.ts"));
+  EXPECT_FALSE(EngBackup(engine.ctrl, dir.File("b.sd"), blocks.data(), 2)) << "\".ts\" files are not backed up";
+  EngOpenSource(engine.ctrl, "tov2://x");
+  EXPECT_FALSE(EngBackup(engine.ctrl, dir.File("b.sd"), blocks.data(), 2)) << "names no disk";
+  ClearDisks();
+}
+
+TEST(Backup, AFullFileSystemEndsWithAReportedErrorAndNoFile) {
+  TempDir dir;
+  MakeCard(dir, 3, 1024);  // 48 MiB to copy
+  SmallFileSystem small;
+  const std::string why = small.Mount(20 << 20);
+  if (!why.empty()) GTEST_SKIP() << why;
+  Engine engine;
+  const auto blocks = engine.Open("tov2://4");
+  ASSERT_EQ(blocks.size(), 3u);
+  ASSERT_TRUE(EngBackup(engine.ctrl, small.File("full.sd"), blocks.data(), 3));
+  ASSERT_TRUE(engine.WaitForEnd());
+  const RunResult r = EngGetRunResult(engine.ctrl);
+  EXPECT_EQ(r.state, RunState::Failed);
+  EXPECT_NE(r.message.find("No space left"), std::string::npos) << r.message;
+  EngStop(engine.ctrl);
+  EXPECT_EQ(EngGetRunResult(engine.ctrl).state, RunState::Failed) << "a stop after the end changes nothing";
+  EXPECT_TRUE(fs::is_empty(small.path())) << "no file that looks like a backup";
+  ClearDisks();
+}

@@ -1,0 +1,44 @@
+#pragma once
+// Drives the engine through its flat interface the way the dialogs do.
+
+#include <atomic>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/controller/EngineApi.h"
+#include "engine/controller/EngineMessages.h"
+#include "engine/controller/NlpCtrl.h"
+#include "engine/storage/CardIndex.h"
+
+// A controller with a recording message target, destroyed at the end.
+struct Engine {
+  RecordingMessageTarget messages;
+  CNlpCtrl* ctrl = EngCreate();
+
+  Engine() { EngSetNotifyWindow(ctrl, &messages, 0); }
+  ~Engine() { EngDestroy(ctrl); }
+
+  // Opens the source and lists its recorded blocks (without the speculative one).
+  std::vector<const LoadedEntry*> Open(const std::string& path) {
+    std::vector<const LoadedEntry*> blocks;
+    EXPECT_NE(EngOpenSource(ctrl, path), kSourceNone) << path;
+    for (const LoadedEntry* e = EngReadIndex(ctrl); e; e = EngNextEntry(ctrl, e))
+      if (!e->speculative) blocks.push_back(e);
+    return blocks;
+  }
+  // Waits for the end of a run (the source's end-of-data message).
+  bool WaitForEnd(int timeoutMs = 20000) { return messages.WaitFor(WM_DATA_END, 1, timeoutMs) && Ended(); }
+  bool Ended() const { return messages.Count(WM_DATA_END, -1) >= 1; }
+};
+
+inline std::string ReadBytes(const std::string& path, std::int64_t at, std::size_t n) {
+  std::ifstream f(path, std::ios::binary);
+  f.seekg(at);
+  std::string s(n, '\0');
+  f.read(s.data(), std::streamsize(n));
+  return f ? s : std::string();
+}
