@@ -1,0 +1,235 @@
+// The video threads driven straight from their queues: the test thread
+// plays the source's part and queues real H.264 NAL units, time records,
+// trailers and end packets as the source cuts them.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "engine/controller/NlpCtrl.h"
+#include "engine/decode/VideoCtx.h"
+#include "engine/present/HeadlessSurface.h"
+#include "engine/storage/CardRecords.h"
+#include "tests/support/H264Stream.h"
+
+namespace {
+constexpr int kFps = 25;
+constexpr std::int64_t kBaseTime = 1700000000;
+
+const std::vector<NalUnit>& Stream() {
+  static const std::vector<NalUnit> nals = [] {
+    std::string error;
+    auto n = EncodeH264({.width = 320, .height = 240, .frames = 40, .gop = 10, .fps = kFps}, &error);
+    EXPECT_FALSE(n.empty()) << error;
+    return n;
+  }();
+  return nals;
+}
+
+int TypeOf(const NalUnit& n) { return n.IsKey() ? kPacketKey : kPacketNonKey; }
+
+// A run of the engine's channels with headless surfaces and no sound.
+class Channels {
+ public:
+  explicit Channels(int count) : m_count(count) {
+    m_ctrl.SetMessageTarget(&m_messages);
+    EXPECT_TRUE(m_ctrl.CreateChannels());
+    for (int c = 0; c < kChannelCount; ++c) {
+      m_surfaces.push_back(std::make_unique<CHeadlessSurface>(&ReadFrameNumber, 0));
+      m_ctrl.SetChannelSurface(c, m_surfaces.back().get());
+      m_ctrl.m_switches[std::size_t(c)].audioOn = false;
+      m_ctrl.m_switches[std::size_t(c)].videoOn = c < count;
+      m_ctrl.VideoQueue(c)->Init(8u << 20, 256u << 10, true);
+      m_ctrl.AudioQueue(c)->Init(2u << 20, 16u << 10, true);
+      m_cursor[std::size_t(c)] = MediaPacket{};
+      m_ctrl.VideoQueue(c)->Flush(&m_cursor[std::size_t(c)]);
+    }
+    m_ctrl.m_playing = true;
+  }
+  ~Channels() { Stop(); }
+
+  bool Start() { return m_ctrl.StartChannelThreads(); }
+  void Stop() {
+    m_ctrl.m_playing = false;
+    m_ctrl.ReleaseQueues();
+    m_ctrl.StopChannelThreads(10000);
+  }
+
+  // Queues one record as the source would: bytes into the ring, then the record.
+  void Queue(int c, int type, const std::uint8_t* bytes, std::size_t n, std::int64_t time, double speed) {
+    CVBuffer2& q = *m_ctrl.VideoQueue(c);
+    MediaPacket& cursor = m_cursor[std::size_t(c)];
+    cursor.size = 0;
+    std::uint8_t* at = nullptr;
+    while (!(at = q.Reserve(&cursor, std::int64_t(n)))) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::memcpy(at, bytes, n);
+    cursor.size = std::uint32_t(n);
+    cursor.type = type;
+    cursor.param = kFps;
+    cursor.speed = speed;
+    cursor.time = time;
+    q.Push(&cursor);
+  }
+  void QueueTime(int c, std::int64_t us, std::int64_t time, double speed) {
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%016llX", (unsigned long long)us);
+    std::uint8_t record[20] = {0, 0, 0, 3};
+    std::memcpy(record + 4, digits, 16);
+    Queue(c, kPacketTime, record, sizeof record, time, speed);
+  }
+  // The stream's NAL units from `first` to `last` (picture numbers), each
+  // picture led by its time record.
+  void QueuePictures(int c, int first, int last, double speed) {
+    int picture = -1;
+    for (const NalUnit& n : Stream()) {
+      if (n.frame >= 0) picture = n.frame;
+      const int owner = n.frame >= 0 ? n.frame : picture + 1;  // parameter sets lead the next picture
+      if (owner < first || owner > last) continue;
+      const std::int64_t time = kBaseTime + owner / kFps;
+      if (n.frame >= 0) QueueTime(c, 1000000 + std::int64_t(owner) * 40000, time, speed);
+      Queue(c, TypeOf(n), n.bytes.data(), n.bytes.size(), time, speed);
+    }
+  }
+  void QueueEnd(int c, double speed) {
+    CVBuffer2& q = *m_ctrl.VideoQueue(c);
+    MediaPacket& cursor = m_cursor[std::size_t(c)];
+    cursor.size = 0;
+    cursor.type = kPacketEnd;
+    cursor.speed = speed;
+    q.Push(&cursor);
+  }
+
+  std::vector<int> Frames(int c) const {
+    std::vector<int> f;
+    for (const auto& r : m_surfaces[std::size_t(c)]->Records()) f.push_back(r.probe);
+    return f;
+  }
+  bool WaitForPictures(int c, int n, int timeoutMs = 20000) const {
+    for (int i = 0; i < timeoutMs / 5; ++i) {
+      if (m_surfaces[std::size_t(c)]->PresentCount() >= n) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
+
+  CNlpCtrl m_ctrl;
+  RecordingMessageTarget m_messages;
+  std::vector<std::unique_ptr<CHeadlessSurface>> m_surfaces;
+
+ private:
+  int m_count;
+  std::array<MediaPacket, kChannelCount> m_cursor{};
+};
+
+std::vector<int> Range(int from, int to, int step = 1) {
+  std::vector<int> v;
+  for (int i = from; step > 0 ? i < to : i > to; i += step) v.push_back(i);
+  return v;
+}
+}  // namespace
+
+TEST(VideoThread, PlaysEveryPictureInOrderAndEndsWithTheLast) {
+  Channels run(2);
+  ASSERT_TRUE(run.Start());
+  for (int c = 0; c < 2; ++c) {
+    run.QueuePictures(c, 0, 39, 1.0);
+    run.QueueEnd(c, 1.0);
+  }
+  ASSERT_TRUE(run.WaitForPictures(0, 40));
+  ASSERT_TRUE(run.WaitForPictures(1, 40));
+  ASSERT_TRUE(run.m_messages.WaitFor(WM_DATA_END, 2, 5000));
+  EXPECT_EQ(run.Frames(0), Range(0, 40));
+  EXPECT_EQ(run.Frames(1), Range(0, 40));
+  EXPECT_EQ(run.m_messages.Count(WM_DATA_END, 0), 1);
+  EXPECT_EQ(run.m_messages.Count(WM_DATA_END, 1), 1);
+  EXPECT_EQ(run.m_messages.Count(WM_VIDEO_SIZE_CHANGED, 0), 1);
+  EXPECT_EQ(run.m_ctrl.VideoThread(0)->Width(), 320);
+  EXPECT_FALSE(run.m_ctrl.VideoThread(0)->IsBlank());
+  EXPECT_TRUE(run.m_ctrl.VideoThread(2)->IsBlank()) << "video off";
+  EXPECT_EQ(run.m_surfaces[0]->Records().back().streamTime, 1000000 + 39 * 40000);
+  EXPECT_EQ(run.m_ctrl.m_counters[0].picturesPerGroup, 9);
+}
+
+TEST(VideoThread, FastRatesShowKeyPicturesOnly) {
+  struct Case { double speed; std::vector<int> frames; };
+  const Case cases[] = {
+      {2, {0, 10, 20, 30}},
+      {16, {0, 30}},  // groups 0 and 4 of every four: the first and, counting from 1 at the second SPS, the fourth
+  };
+  for (const Case& c : cases) {
+    Channels run(1);
+    run.m_ctrl.m_speed = c.speed;
+    ASSERT_TRUE(run.Start());
+    run.QueuePictures(0, 0, 39, c.speed);
+    run.QueueEnd(0, c.speed);
+    ASSERT_TRUE(run.m_messages.WaitFor(WM_DATA_END, 1, 20000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(run.Frames(0), c.frames) << "speed " << c.speed;
+  }
+}
+
+TEST(VideoThread, BackwardShowsEachGroupLastPictureFirst) {
+  Channels run(1);
+  run.m_ctrl.m_speed = -1.0;
+  ASSERT_TRUE(run.Start());
+  // The source queues whole groups, latest first.
+  for (int g = 3; g >= 0; --g) run.QueuePictures(0, g * 10, g * 10 + 9, -1.0);
+  run.QueueEnd(0, -1.0);
+  ASSERT_TRUE(run.m_messages.WaitFor(WM_DATA_END, 1, 20000));
+  ASSERT_TRUE(run.WaitForPictures(0, 30));
+  // Nothing for the first group decoded; then 39..30 while 20..29 decode, and so on.
+  EXPECT_EQ(run.Frames(0), Range(39, 9, -1));
+}
+
+TEST(VideoThread, AStepShowsOnePictureAndPauses) {
+  Channels run(1);
+  run.m_ctrl.m_speed = 1.1;
+  ASSERT_TRUE(run.Start());
+  run.QueuePictures(0, 0, 9, 1.1);
+  ASSERT_TRUE(run.WaitForPictures(0, 1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  EXPECT_EQ(run.Frames(0), std::vector<int>{0});
+  EXPECT_TRUE(run.m_ctrl.m_pause);
+  run.m_ctrl.m_pause = false;  // the next step
+  ASSERT_TRUE(run.WaitForPictures(0, 2));
+  EXPECT_EQ(run.Frames(0), (std::vector<int>{0, 1}));
+}
+
+TEST(VideoThread, AnnouncesValidTrailersWithTheSourcesSamples) {
+  Channels run(1);
+  ASSERT_TRUE(run.Start());
+  ChunkTrailer trailer{};
+  std::memcpy(trailer.magic, kTrailerMagic, 4);
+  trailer.channel = 0;
+  trailer.chunkSeq = 7;
+  run.Queue(0, kPacketTrailer, reinterpret_cast<const std::uint8_t*>(&trailer), sizeof trailer, kBaseTime, 1.0);
+  ChunkTrailer bad = trailer;
+  bad.magic[3] = 0;
+  run.Queue(0, kPacketTrailer, reinterpret_cast<const std::uint8_t*>(&bad), sizeof bad, kBaseTime, 1.0);
+  const std::uint8_t shortTime[] = {0, 0, 0, 3, '1'};
+  run.Queue(0, kPacketTime, shortTime, sizeof shortTime, kBaseTime, 1.0);
+  run.QueuePictures(0, 0, 9, 1.0);
+  ASSERT_TRUE(run.WaitForPictures(0, 10));
+  EXPECT_EQ(run.m_messages.Count(WM_TRAILER_READY), 1) << "a trailer without its magic is ignored";
+}
+
+TEST(VideoThread, DrawsTheSpeedLabelOnThePicture) {
+  Channels run(1);
+  run.m_ctrl.m_speed = 2;
+  run.m_surfaces[0] = std::make_unique<CHeadlessSurface>(nullptr, 4);
+  run.m_ctrl.SetChannelSurface(0, run.m_surfaces[0].get());
+  ASSERT_TRUE(run.Start());
+  run.QueuePictures(0, 0, 19, 2);
+  ASSERT_TRUE(run.WaitForPictures(0, 1));
+  const QImage shown = run.m_surfaces[0]->Kept().front().image;
+  // On a 320 x 240 picture the label's cell starts at (30, 202): pure red ink there.
+  int red = 0;
+  for (int y = 200; y < 230; ++y)
+    for (int x = 28; x < 70; ++x) {
+      const QRgb p = shown.pixel(x, y);
+      red += qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60;
+    }
+  EXPECT_GT(red, 20);
+}
