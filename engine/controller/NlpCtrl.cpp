@@ -2,14 +2,21 @@
 
 #include <new>
 
+#include "engine/audio/AudioCtx.h"
+#include "engine/decode/VideoCtx.h"
+
 CNlpCtrl::CNlpCtrl() : m_source(this) {
-  for (int c = 0; c < kChannelCount; ++c) m_record[std::size_t(c)] = std::make_unique<CRecordCtx>(this, c);
+  for (int c = 0; c < kChannelCount; ++c) {
+    m_record[std::size_t(c)] = std::make_unique<CRecordCtx>(this, c);
+    m_pacers[std::size_t(c)] = std::make_unique<CFpsCtrl>(kDefaultFrameRate, c);
+  }
 }
 
 CNlpCtrl::~CNlpCtrl() {
   m_playing.store(false);
   ReleaseQueues();
   m_source.Stop(CMyThread::kWaitForever);
+  DestroyChannelThreads();
 }
 
 void CNlpCtrl::PostToUi(unsigned code, std::int64_t lParam) {
@@ -26,7 +33,7 @@ bool CNlpCtrl::CreateChannels() {
     if (!m_audioQueue[c]) m_audioQueue[c].reset(new (std::nothrow) CABuffer2());
     if (!m_videoQueue[c] || !m_audioQueue[c]) return false;
   }
-  return true;
+  return CreateChannelThreads();
 }
 
 CVBuffer2* CNlpCtrl::VideoQueue(int channel) const {
@@ -48,9 +55,6 @@ void CNlpCtrl::SetRecordCtx(int channel, std::unique_ptr<CRecordCtx> writer) {
   if (channel >= 0 && channel < kChannelCount && writer) m_record[std::size_t(channel)] = std::move(writer);
 }
 
-void CNlpCtrl::EmptySoundBuffer(int) {}
-
-void CNlpCtrl::DropPicture(int) {}
 
 void CNlpCtrl::ShowChannel(int channel, bool shown) { PostToUi(shown ? WM_CHANNEL_SHOW : WM_CHANNEL_HIDE, channel); }
 

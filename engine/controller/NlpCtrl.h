@@ -21,6 +21,8 @@
 #include "engine/export/ExportJob.h"
 #include "engine/export/RecordCtx.h"
 #include "engine/export/Snapshot.h"
+#include "engine/present/ChannelPacing.h"
+#include "engine/present/FpsCtrl.h"
 #include "engine/present/Osd.h"
 #include "engine/queues/ABuffer2.h"
 #include "engine/queues/VBuffer2.h"
@@ -76,6 +78,10 @@ struct ChannelCounters {
   std::atomic<std::int64_t> lastSecondPictures{0};
   std::atomic<int> picturesPerGroup{0};          // video thread, for the overlay
 };
+
+class CAudioCtx;
+class CPictureSurface;
+class CVideoCtx;
 
 class CNlpCtrl {
  public:
@@ -162,6 +168,25 @@ class CNlpCtrl {
   CExportJob& ExportJob() { return m_exportJob; }
   COsdSettings& Osd() { return m_osd; }
 
+  // --- The channels' video and audio threads (NlpCtrlChannels.cpp).
+  // Starts every channel's video thread, and the audio thread of each
+  // channel whose sound is on; the queues must have been Init'ed. False
+  // when a thread cannot start (the caller then stops everything).
+  bool StartChannelThreads();
+  // Stops them, `timeoutMs` each; the queues must have been released.
+  void StopChannelThreads(int timeoutMs);
+  // Null before CreateChannels.
+  CVideoCtx* VideoThread(int channel) const;
+  CAudioCtx* AudioThread(int channel) const;
+  // A paused video thread holds its channel's sound (any thread).
+  void HoldAudio(int channel, bool hold);
+  // Frame pacing: one pacer per channel, and the pacing across channels
+  // (video threads).
+  CFpsCtrl& Pacer(int channel) { return *m_pacers[std::size_t(channel)]; }
+  CChannelPacing& Pacing() { return m_pacing; }
+  void SetAllRates(double speed);
+  void PaceChannels(int channel, std::int64_t streamTime, double frameRate);
+
   // --- Hooks the source thread calls on the channels' threads (any thread).
   // The channel's audio thread empties its sound buffer.
   virtual void EmptySoundBuffer(int channel);
@@ -223,15 +248,23 @@ class CNlpCtrl {
   bool FailStart(const std::string& why);
   void PrepareQueues(bool blocking);
   void StopThreads();
-  // The channels' video and audio threads (NlpCtrlChannels.cpp).
-  bool StartChannelThreads();
-  void StopChannelThreads(int timeoutMs);
   // Sets the channel's sound volume on its audio thread, if one runs.
   void ApplyVolume(int channel, int volume);
+  // The channel threads' objects, made with the queues by CreateChannels.
+  bool CreateChannelThreads();
+  void DestroyChannelThreads();
 
   CExportJob m_exportJob;
   std::atomic<bool> m_exportArmed{false};
   COsdSettings m_osd;
+
+  // Controlling thread only; the threads' objects live until destruction.
+  std::array<std::unique_ptr<CVideoCtx>, kChannelCount> m_video;
+  std::array<std::unique_ptr<CAudioCtx>, kChannelCount> m_audio;
+  std::array<CPictureSurface*, kChannelCount> m_surfaces{};
+  // Made with the controller; the video threads reach them from any thread.
+  std::array<std::unique_ptr<CFpsCtrl>, kChannelCount> m_pacers;
+  CChannelPacing m_pacing;
   CStoReader m_probeReader;  // controlling thread only
 
   mutable std::mutex m_resultLock;

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <map>
 #include <thread>
 
 #include "engine/controller/NlpCtrl.h"
@@ -18,13 +19,15 @@ namespace {
 constexpr int kFps = 25;
 constexpr std::int64_t kBaseTime = 1700000000;
 
-const std::vector<NalUnit>& Stream() {
-  static const std::vector<NalUnit> nals = [] {
+// 40 pictures of 320 x 240 in groups of `gop`.
+const std::vector<NalUnit>& Stream(int gop = 10) {
+  static std::map<int, std::vector<NalUnit>> streams;
+  auto& nals = streams[gop];
+  if (nals.empty()) {
     std::string error;
-    auto n = EncodeH264({.width = 320, .height = 240, .frames = 40, .gop = 10, .fps = kFps}, &error);
-    EXPECT_FALSE(n.empty()) << error;
-    return n;
-  }();
+    nals = EncodeH264({.width = 320, .height = 240, .frames = 40, .gop = gop, .fps = kFps}, &error);
+    EXPECT_FALSE(nals.empty()) << error;
+  }
   return nals;
 }
 
@@ -81,9 +84,9 @@ class Channels {
   }
   // The stream's NAL units from `first` to `last` (picture numbers), each
   // picture led by its time record.
-  void QueuePictures(int c, int first, int last, double speed) {
+  void QueuePictures(int c, int first, int last, double speed, int gop = 10) {
     int picture = -1;
-    for (const NalUnit& n : Stream()) {
+    for (const NalUnit& n : Stream(gop)) {
       if (n.frame >= 0) picture = n.frame;
       const int owner = n.frame >= 0 ? n.frame : picture + 1;  // parameter sets lead the next picture
       if (owner < first || owner > last) continue;
@@ -155,14 +158,16 @@ TEST(VideoThread, PlaysEveryPictureInOrderAndEndsWithTheLast) {
 TEST(VideoThread, FastRatesShowKeyPicturesOnly) {
   struct Case { double speed; std::vector<int> frames; };
   const Case cases[] = {
-      {2, {0, 10, 20, 30}},
-      {16, {0, 30}},  // groups 0 and 4 of every four: the first and, counting from 1 at the second SPS, the fourth
+      {2, {0, 5, 10, 15, 20, 25, 30, 35}},  // every key picture, nothing else
+      {8, {0, 5, 10, 15, 20, 25, 30, 35}},
+      {16, {0, 20}},                        // one group in four
+      {32, {0}},                            // one in eight
   };
   for (const Case& c : cases) {
     Channels run(1);
     run.m_ctrl.m_speed = c.speed;
     ASSERT_TRUE(run.Start());
-    run.QueuePictures(0, 0, 39, c.speed);
+    run.QueuePictures(0, 0, 39, c.speed, 5);
     run.QueueEnd(0, c.speed);
     ASSERT_TRUE(run.m_messages.WaitFor(WM_DATA_END, 1, 20000));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
