@@ -83,6 +83,8 @@ bool CAudioCtx::NextPacket() {
   m_decoder.ClearBitReader();
   m_used = 0;
   if (m_hold || !m_queue->Pop(&m_packet)) m_packet = MediaPacket{};
+  // While a recording is armed, what plays also goes to the channel's export part.
+  if (m_packet.type != kPacketNone) m_controller->WriteExportAudio(m_channel, m_packet);
   return m_packet.type != kPacketNone;
 }
 

@@ -42,35 +42,29 @@ std::string LocalTimeText(std::int64_t seconds) {
   return text;
 }
 
-void DrawVehicle(QPainter& p, const OsdSettings& s, const OsdVehicle& v, int w, int h) {
-  p.setFont(s.obdFont);
-  p.setPen(ColorFromColorRef(s.obdColor));
-  const int x = EdgeRelative(s.obdX, w);
-  int y = EdgeRelative(s.obdY, h);
-  const int step = s.obdY < 0 ? -kObdLineStep : kObdLineStep;
-  for (const std::string& line : VehicleLines(v, s.speedUnit, s.temperatureUnit)) {
+// Lines from (x, y), a negative setting counting from the right or bottom
+// edge; a negative y grows the block upwards.
+void DrawBlock(QPainter& p, const QFont& font, std::uint32_t color, int xSetting, int ySetting, int lineStep,
+               const std::vector<std::string>& lines, int w, int h) {
+  p.setFont(font);
+  p.setPen(ColorFromColorRef(color));
+  const int x = EdgeRelative(xSetting, w);
+  int y = EdgeRelative(ySetting, h);
+  const int step = ySetting < 0 ? -lineStep : lineStep;
+  for (const std::string& line : lines) {
     DrawLine(p, x, y, line);
     y += step;
   }
 }
 
-void DrawInfo(QPainter& p, const OsdSettings& s, const OsdChannelState& c, int w, int h) {
-  p.setFont(s.infoFont);
-  p.setPen(ColorFromColorRef(s.infoColor));
-  const int x = EdgeRelative(s.infoX, w);
-  int y = EdgeRelative(s.infoY, h);
-  const int step = s.infoY < 0 ? -kInfoLineStep : kInfoLineStep;
-  const std::string lines[] = {
+std::vector<std::string> InfoLines(const OsdChannelState& c) {
+  return {
       LocalTimeText(c.channelTime) + Format(" pts = %lld", (long long)c.streamTime),
       Format("fps: %2d, bps: %4d kbps, P/I: %2d", c.picturesLastSecond, int(c.bytesLastSecond * 8 / 1024),
              c.picturesPerGroup),
       Format("video: q = %2d, c = %4d KB", c.videoRecords, int(c.videoBytes / 1024)),
       Format("audio: q = %2d, c = %4d KB", c.audioRecords, int(c.audioBytes / 1024)),
   };
-  for (const std::string& line : lines) {
-    DrawLine(p, x, y, line);
-    y += step;
-  }
 }
 
 void DrawSpeedLabel(QPainter& p, const OsdSettings& s, const OsdChannelState& c, int w, int h) {
@@ -144,7 +138,9 @@ void DrawOsd(QImage& picture, const OsdSettings& settings, const OsdChannelState
   const int w = picture.width(), h = picture.height();
   QPainter p(&picture);
   p.setBackgroundMode(Qt::TransparentMode);
-  if (state.vehicle.present && settings.obdFontSet) DrawVehicle(p, settings, state.vehicle, w, h);
-  if (settings.infoOn) DrawInfo(p, settings, state, w, h);
+  const OsdSettings& s = settings;
+  if (state.vehicle.present && s.obdFontSet)
+    DrawBlock(p, s.obdFont, s.obdColor, s.obdX, s.obdY, kObdLineStep, VehicleLines(state.vehicle, s.speedUnit, s.temperatureUnit), w, h);
+  if (s.infoOn) DrawBlock(p, s.infoFont, s.infoColor, s.infoX, s.infoY, kInfoLineStep, InfoLines(state), w, h);
   DrawSpeedLabel(p, settings, state, w, h);
 }

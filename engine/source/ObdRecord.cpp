@@ -1,25 +1,13 @@
 #include "engine/source/ObdRecord.h"
 
+#include "engine/source/HexField.h"
+
 namespace {
 
-int HexDigit(std::uint8_t c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-// The value of `digits` hex digits at `offset`; -1 when they are not all
-// there or not all hexadecimal.
+// -1 when the field's digits are not all there or not all hexadecimal.
 long Field(const std::uint8_t* record, std::size_t size, std::size_t offset, std::size_t digits) {
-  if (offset + digits > size) return -1;
-  long v = 0;
-  for (std::size_t i = 0; i < digits; ++i) {
-    const int d = HexDigit(record[offset + i]);
-    if (d < 0) return -1;
-    v = v * 16 + d;
-  }
-  return v;
+  const auto v = HexField(record, size, offset, digits);
+  return v ? long(*v) : -1;
 }
 
 }  // namespace
