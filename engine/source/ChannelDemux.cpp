@@ -242,8 +242,11 @@ bool CChannelDemux::CutBackward(const DemuxChunk& chunk) {
 }
 
 void CChannelDemux::Collect(const MediaPacket& record) {
-  // A picture before a group's key pictures belongs to the group before it.
-  if (m_groupKeySeen && (record.type == kPacketNonKey || record.type == kPacketDecodeAlways)) QueueCollected();
+  // A picture before a group's key pictures belongs to the group before it
+  // (an SEI is no picture: it goes with the parameter sets around it).
+  const bool nonKeySlice = (record.type == kPacketNonKey && record.size > 4 && (record.data[4] & 0x1F) == 1) ||
+                           record.type == kPacketDecodeAlways;
+  if (m_groupKeySeen && nonKeySlice) QueueCollected();
   m_collected.insert(m_collected.begin(), record);
   if (record.type == kPacketKey) m_groupKeySeen = true;
   // A group too large for half the ring cannot be played backward.

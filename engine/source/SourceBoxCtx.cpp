@@ -41,7 +41,8 @@ SourceType BackupFileType(const std::string& path) {
 CSourceBoxCtx::CSourceBoxCtx(CNlpCtrl* controller)
     : CSourceCtx(controller, "tov-source"), m_index(m_reader, this), m_chunk(std::size_t(card::kChunkSize)) {}
 
-CSourceBoxCtx::~CSourceBoxCtx() { Stop(kWaitForever); }
+// The controller has stopped the run before its members went; only the thread is left to wait for.
+CSourceBoxCtx::~CSourceBoxCtx() { CSourceCtx::Stop(kWaitForever); }
 
 SourceLocation CSourceBoxCtx::Location() const {
   const SourceDescription d = m_controller->Description();
@@ -240,7 +241,7 @@ CSourceBoxCtx::WalkEnd CSourceBoxCtx::Walk(const std::vector<const LoadedEntry*>
   for (;;) {
     const LoadedEntry& entry = *list[at->pos];
     m_entry = &entry;
-    if (entry.rec.firstChunkSeq == 1) m_lastSeq = 0;  // chunk 1 continues the stream
+    if (m_lastSeq < 0 && entry.rec.firstChunkSeq == 1) m_lastSeq = 0;  // a walk from chunk 1 starts in step
     const int last = LastChunkIndex(entry);
     at->chunk = std::clamp(at->chunk, 0, last);
     if (IsRawBackup() && !m_backup.BeginBlock(entry.rec)) return WalkEnd::WriteFailed;
@@ -446,12 +447,12 @@ bool CSourceBoxCtx::SeekToEntry(const std::vector<const LoadedEntry*>& list, Cur
     EndSeek();
     return true;
   }
-  // Inside this block: first a jump to about where the time lies.
+  // Inside this block: first a jump to a little before where the time lies.
   if (!m_seekJumped) {
     m_seekJumped = true;
     const TimeSeconds span = e.End() - e.Start();
     if (span > 0) {
-      const int estimate = int((t - e.Start()) * LastChunkIndex(e) / span);
+      const int estimate = int(std::max<TimeSeconds>(0, t - 1 - e.Start()) * LastChunkIndex(e) / span);
       if (estimate != at->chunk) {
         at->chunk = estimate;
         return true;
@@ -470,7 +471,8 @@ bool CSourceBoxCtx::SeekInBlock(TimeSeconds time, Cursor* at) {
     m_seekForward = true;
     return true;
   }
-  if (time > target && !m_seekForward && at->chunk > 0) {
+  // Back to the first chunk of the target's second, unless this seek came forward.
+  if (time >= target && !m_seekForward && at->chunk > 0) {
     --at->chunk;
     return true;
   }
