@@ -119,6 +119,10 @@ bool BlockDevice::WriteAt(const void* buffer, std::size_t length, std::int64_t o
   return true;
 }
 
+void BlockDevice::StartWriteback(std::int64_t offset, std::int64_t length) {
+  if (m_fd >= 0) ::sync_file_range(m_fd, offset, length, SYNC_FILE_RANGE_WRITE);
+}
+
 bool BlockDevice::Sync() {
   m_lastOp = "flush";
   if (m_fd < 0) return false;

@@ -52,6 +52,9 @@ class BlockDevice {
   bool WriteAt(const void* buffer, std::size_t length, std::int64_t offset);
   // Flushes written data to the medium.
   bool Sync();
+  // Starts writing a range to the medium without waiting (a later Sync
+  // then has less to do). Only a hint: nothing is reported.
+  void StartWriteback(std::int64_t offset, std::int64_t length);
   // Asks the kernel to read a device's partition table again (after the
   // start of the disk was rewritten); false on plain files.
   bool RereadPartitions();

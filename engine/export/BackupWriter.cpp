@@ -11,6 +11,8 @@ bool CBackupWriter::Open(const std::string& target, int plannedBlocks) {
   m_inBlock = false;
   m_copied.clear();
   m_failure.clear();
+  m_buffer.clear();
+  m_buffer.reserve(kBufferBytes);
   // A fresh file: a leftover temporary file is removed, never written into.
   if (!RemoveFile(m_temp) || !m_file.OpenFile(m_temp, CStoReader::kReadWrite))
     return Fail("Cannot create the backup file " + target + ": " + m_file.LastErrorText());
@@ -22,8 +24,15 @@ bool CBackupWriter::Fail(const std::string& what) {
   return false;
 }
 
+bool CBackupWriter::Flush() {
+  if (m_buffer.empty()) return true;
+  const bool ok = m_file.Write(m_buffer.data(), m_buffer.size());
+  m_buffer.clear();
+  return ok || Fail("Cannot write the backup file " + m_target + ": " + m_file.LastErrorText());
+}
+
 bool CBackupWriter::BeginBlock(const BlockIndexEntry& entry) {
-  if (!IsOpen() || Failed()) return false;
+  if (!IsOpen() || Failed() || !Flush()) return false;
   if (int(m_copied.size()) >= kMaxBlocks)
     return Fail("A backup file holds at most " + std::to_string(kMaxBlocks) + " blocks");
   m_current = entry;
@@ -35,19 +44,22 @@ bool CBackupWriter::BeginBlock(const BlockIndexEntry& entry) {
 
 bool CBackupWriter::WriteChunk(const void* chunk) {
   if (!m_inBlock || Failed()) return false;
-  if (!m_file.Write(chunk, std::size_t(card::kChunkSize)))
-    return Fail("Cannot write the backup file " + m_target + ": " + m_file.LastErrorText());
+  if (m_buffer.size() + std::size_t(card::kChunkSize) > kBufferBytes && !Flush()) return false;
+  const auto* bytes = static_cast<const std::uint8_t*>(chunk);
+  m_buffer.insert(m_buffer.end(), bytes, bytes + card::kChunkSize);
   return true;
 }
 
 bool CBackupWriter::SkipChunk() {
-  if (!m_inBlock || Failed()) return false;
+  if (!m_inBlock || Failed() || !Flush()) return false;
   return m_file.Seek(card::kChunkSize, CStoReader::kCurrent) ||
          Fail("Cannot write the backup file " + m_target + ": " + m_file.LastErrorText());
 }
 
 void CBackupWriter::EndBlock() {
-  if (!m_inBlock || Failed()) return;
+  if (!m_inBlock || Failed() || !Flush()) return;
+  // The block goes to the disk while the next one is copied.
+  m_file.StartWriteback(sdfile::kDataStart + std::int64_t(m_copied.size()) * card::kBlockSize, card::kBlockSize);
   m_copied.push_back(m_current);
   m_inBlock = false;
 }
@@ -66,6 +78,7 @@ bool CBackupWriter::WriteIndex(const CardHeader* cardHeader) {
 }
 
 void CBackupWriter::Discard() {
+  m_buffer.clear();
   m_file.Close();
   RemoveFile(m_temp);
   m_inBlock = false;
@@ -77,6 +90,7 @@ RunResult CBackupWriter::Finish(bool completed, const CardHeader* cardHeader) {
     r.message = m_failure.empty() ? "The backup file was not open" : m_failure;
     return r;
   }
+  m_buffer.clear();  // a block not ended is not kept
   if (!Failed() && m_copied.empty()) Fail("No block could be copied into " + m_target);
   if (!Failed() && !WriteIndex(cardHeader))
     Fail("Cannot write the index of the backup file " + m_target + ": " + m_file.LastErrorText());

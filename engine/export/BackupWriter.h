@@ -52,8 +52,12 @@ class CBackupWriter {
 
  private:
   bool Fail(const std::string& what);
+  bool Flush();
   bool WriteIndex(const CardHeader* cardHeader);
   void Discard();
+
+  // Chunks are gathered to this many bytes before they go to the file.
+  static constexpr std::size_t kBufferBytes = 1 << 20;
 
   CStoReader m_file;
   std::string m_target;
@@ -62,5 +66,6 @@ class CBackupWriter {
   bool m_inBlock = false;
   BlockIndexEntry m_current{};
   std::vector<BlockIndexEntry> m_copied;  // host order
+  std::vector<std::uint8_t> m_buffer;     // chunks not yet written, at the file's position
   std::string m_failure;
 };

@@ -1,8 +1,12 @@
 #include "engine/storage/CardTime.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <string>
 
-TimeSeconds CardTimeToTime(const CardTime& t) {
+namespace {
+TimeSeconds LocalStandardTime(const CardTime& t) {
   std::tm tm{};
   tm.tm_year = int(t.year) + 1800 - 1900;
   tm.tm_mon = int(t.month) - 1;
@@ -12,6 +16,26 @@ TimeSeconds CardTimeToTime(const CardTime& t) {
   tm.tm_sec = t.second;
   tm.tm_isdst = 0;
   return TimeSeconds(std::mktime(&tm));
+}
+
+// The last conversion of each thread. mktime looks at the time-zone file on
+// every call, which costs more than a chunk's copy; a walk converts each
+// chunk's time (a few chunks share a second) more than once.
+struct LastConversion {
+  bool valid = false;
+  CardTime in{};
+  TimeSeconds out = 0;
+  std::string zone;  // TZ at the time
+};
+thread_local LastConversion t_last;
+}  // namespace
+
+TimeSeconds CardTimeToTime(const CardTime& t) {
+  const char* tz = std::getenv("TZ");
+  const char* zone = tz ? tz : "";
+  if (t_last.valid && std::memcmp(&t_last.in, &t, sizeof t) == 0 && t_last.zone == zone) return t_last.out;
+  t_last = {true, t, LocalStandardTime(t), zone};
+  return t_last.out;
 }
 
 void TimeToCardTime(TimeSeconds t, CardTime* out) {

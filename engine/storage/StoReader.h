@@ -37,6 +37,7 @@ class CStoReader {
   std::int64_t Position() const { return m_position; }
   std::int64_t Size() const { return m_device.Size(); }
   bool Sync() { return m_device.Sync(); }
+  void StartWriteback(std::int64_t offset, std::int64_t length) { m_device.StartWriteback(offset, length); }
   // What the last failure was, for a message to the user.
   std::string LastErrorText() const;
 
