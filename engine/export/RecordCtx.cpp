@@ -52,6 +52,9 @@ bool CRecordCtx::KnowsPictureSize(const std::uint8_t* nal, std::uint32_t size, s
 void CRecordCtx::WriteFrame(const RecordFrameHeader& header, const std::uint8_t* nal, std::uint32_t size,
                             std::uint8_t exportCode) {
   std::lock_guard<std::mutex> lock(m_lock);
+  // The recorder pads each record to a whole word; a NAL unit never ends in
+  // a zero byte, so the padding is not the picture's.
+  while (size > 5 && nal[size - 1] == 0) --size;
   if (!Job().Running() || size < 5) return;
   const bool key = header.IsKey();
   if (!m_started) {
@@ -81,7 +84,7 @@ void CRecordCtx::WriteFrame(const RecordFrameHeader& header, const std::uint8_t*
     return;
   }
   m_bytes += size;
-  if (m_bytes > kPartBytes) {
+  if (m_bytes > m_partBytes) {
     m_started = false;
     m_splitPending = true;
   }

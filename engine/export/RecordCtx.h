@@ -14,6 +14,7 @@
 // through the controller); Close also from the controlling thread. Every
 // call takes the writer's own lock.
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -74,6 +75,8 @@ class CRecordCtx {
 
   int Channel() const { return m_channel; }
   bool IsPartOpen() const;
+  // Where parts are split (kPartBytes unless a test asks for less).
+  void SetPartBytes(std::int64_t bytes) { m_partBytes = bytes; }
 
  protected:
   CNlpCtrl* const m_controller;
@@ -87,6 +90,7 @@ class CRecordCtx {
   void Fail(const std::string& message);
   void ResetPart();
 
+  std::atomic<std::int64_t> m_partBytes{kPartBytes};
   mutable std::mutex m_lock;
   // Guarded by m_lock.
   CAviFile m_avi;

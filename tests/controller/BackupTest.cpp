@@ -5,7 +5,7 @@
 #include "engine/storage/CardLayout.h"
 #include "platform/AtomicFile.h"
 #include "platform/DiskRegistry.h"
-#include "tests/controller/ControllerTestSupport.h"
+#include "tests/support/EngineDriver.h"
 #include "tests/support/SmallFileSystem.h"
 #include "tests/support/TempDir.h"
 #include "tools/fixture/Scenarios.h"

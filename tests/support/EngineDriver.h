@@ -1,5 +1,6 @@
 #pragma once
-// Drives the engine through its flat interface the way the dialogs do.
+// Drives the engine through its flat interface the way the dialogs do
+// (header only: for the test programs that link the engine).
 
 #include <atomic>
 #include <fstream>

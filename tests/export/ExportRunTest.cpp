@@ -1,0 +1,266 @@
+// AVI exports through the flat interface, from recordings whose chunks carry
+// real H.264, sound and vehicle data; the files are read back with
+// libavformat and compared with what the fixture wrote.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "engine/export/RecordCtx.h"
+#include "engine/storage/CardLayout.h"
+#include "tests/export/AviProbe.h"
+#include "tests/support/EngineDriver.h"
+#include "tests/support/RunProgram.h"
+#include "tests/support/SmallFileSystem.h"
+#include "tests/support/TempDir.h"
+#include "tools/fixture/StreamFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// What a whole export of a channel's blocks [firstBlock, lastBlock] holds:
+// everything from its first key picture on.
+struct Expected {
+  std::vector<std::vector<std::uint8_t>> pictures;
+  std::vector<bool> keys;
+  std::vector<std::uint8_t> pcm;
+  int vehicleRecords = 0;
+};
+
+Expected ExpectedExport(const FixtureChannel& ch, int firstBlock, int lastBlock) {
+  Expected e;
+  bool started = false;
+  int picture = -1;
+  for (const FixtureRecord& r : ch.records) {
+    const int block = ch.chunks[std::size_t(r.offset / card::kChunkStreamBytes)].block;
+    if (block < firstBlock || block > lastBlock) continue;
+    if (r.kind == kFixtureNal) {
+      started = started || r.IsKey();
+      if (!started) continue;
+      if (r.picture != picture) {
+        picture = r.picture;
+        e.pictures.emplace_back();
+        e.keys.push_back(false);
+      }
+      e.pictures.back().insert(e.pictures.back().end(), ch.Bytes(r), ch.Bytes(r) + 4 + r.payloadSize);
+      if (r.nalHeader == 0x65) e.keys.back() = true;
+    } else if (started && r.kind == kFixturePcm) {
+      const auto payload = ch.Payload(r);
+      e.pcm.insert(e.pcm.end(), payload.begin(), payload.end());
+    } else if (started && r.kind == kFixtureObd) {
+      ++e.vehicleRecords;
+    }
+  }
+  return e;
+}
+
+int CountLines(const std::string& path, const std::string& start) {
+  std::ifstream f(path, std::ios::binary);
+  std::string line;
+  int n = 0;
+  while (std::getline(f, line)) n += line.rfind(start, 0) == 0;
+  return n;
+}
+
+std::set<std::string> FilesIn(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+  return names;
+}
+
+const std::string& DemoPath() {
+  static TempDir dir;
+  static const std::string path = [] {
+    std::string error;
+    const std::string p = dir.File("demo.sd");
+    if (!WriteSdFile(DemoStream().card, p, true, &error)) ADD_FAILURE() << error;
+    return p;
+  }();
+  return path;
+}
+
+// Exports the first drive of the demo (its first two blocks) into `prefix` + ".avi".
+bool ExportFirstDrive(Engine& engine, const std::string& prefix) {
+  const auto blocks = engine.Open(DemoPath());
+  EXPECT_GE(blocks.size(), 2u);
+  if (blocks.size() < 2) return false;
+  return EngExport(engine.ctrl, prefix + ".avi", blocks[0], 0, blocks[0]->Start(), blocks[1]->End());
+}
+}  // namespace
+
+TEST(ExportRun, EachChannelsFileHoldsItsPicturesAndSoundAsTheRecorderWroteThem) {
+  ScopedTimeZone tz("UTC0");
+  TempDir dir;
+  const std::string prefix = dir.File("exports/2026-05-14-08-12-00-Cam");
+  Engine engine;
+  ASSERT_TRUE(ExportFirstDrive(engine, prefix)) << EngGetLastError(engine.ctrl);
+  ASSERT_TRUE(engine.WaitForEnd());
+  const RunResult r = EngGetRunResult(engine.ctrl);
+  EXPECT_EQ(r.kind, RunKind::Export);
+  ASSERT_EQ(r.state, RunState::Completed) << r.message;
+  EXPECT_EQ(engine.messages.Count(WM_TRAILER_READY), 2 * 640) << "one progress message per chunk";
+
+  std::set<std::string> expectedFiles;
+  for (int c = 1; c <= 8; ++c)
+    for (const char* ending : {".avi", ".srt", ".csv"})
+      expectedFiles.insert("2026-05-14-08-12-00-Cam" + std::to_string(c) + ending);
+  EXPECT_EQ(FilesIn(dir.File("exports")), expectedFiles) << "one AVI, subtitles and table per channel, nothing else";
+
+  std::multiset<std::string> opened, closed;
+  for (const EngineMessage& m : engine.messages.Messages()) {
+    if (m.code == WM_EXPORT_FILE_OPENED) opened.insert(m.path);
+    if (m.code == WM_EXPORT_FILE_CLOSED) closed.insert(m.path);
+  }
+  EXPECT_EQ(opened.size(), 8u);
+  EXPECT_EQ(opened, closed);
+  EXPECT_EQ(opened.count(prefix + "3"), 1u) << "the path without its \".avi\"";
+
+  for (const FixtureChannel& ch : DemoStream().channels) {
+    SCOPED_TRACE("channel " + std::to_string(ch.channel + 1));
+    const std::string base = prefix + std::to_string(ch.channel + 1);
+    const Expected want = ExpectedExport(ch, 0, 1);
+    const ProbedAvi avi = ProbeAvi(base + ".avi");
+    ASSERT_TRUE(avi.ok) << avi.error;
+    EXPECT_EQ(avi.videoCodec, "h264");
+    EXPECT_EQ(avi.width, ch.width);
+    EXPECT_EQ(avi.height, ch.height);
+    EXPECT_DOUBLE_EQ(avi.frameRate, ch.frameRate);
+    EXPECT_NEAR(avi.durationSeconds, double(want.pictures.size()) / ch.frameRate, 0.1);
+    const auto video = avi.Video();
+    ASSERT_EQ(video.size(), want.pictures.size());
+    for (std::size_t i = 0; i < video.size(); ++i) {
+      ASSERT_EQ(video[i]->data, want.pictures[i]) << "picture " << i << " is the recorder's, bit for bit";
+      ASSERT_EQ(video[i]->key, want.keys[i]) << "picture " << i;
+    }
+    ASSERT_EQ(avi.audioStreams, 1);
+    EXPECT_EQ(avi.sampleRate, 8000);
+    EXPECT_EQ(avi.AudioBytes(), want.pcm);
+    EXPECT_EQ(CountLines(base + ".csv", "\"2026-05-14\""), want.vehicleRecords);
+    EXPECT_EQ(CountLines(base + ".srt", "Speed: "), want.vehicleRecords);
+    EXPECT_EQ(ReadBytes(base + ".srt", 0, 32).substr(0, 3), "1\r\n") << "cues are numbered from 1";
+  }
+  const std::size_t pictures = ExpectedExport(*DemoStream().Channel(0), 0, 1).pictures.size();
+  const ProgramResult probe =
+      RunProgram({"ffprobe", "-v", "error", "-count_frames", "-show_entries", "stream=codec_name,nb_read_frames",
+                  "-of", "csv=p=0", prefix + "1.avi"});
+  EXPECT_EQ(probe.exitCode, 0) << probe.output;
+  EXPECT_EQ(probe.output.substr(0, probe.output.find('\n')), "h264," + std::to_string(pictures))
+      << "ffprobe decodes every picture";
+  EXPECT_NE(probe.output.find("\npcm_s16le,"), std::string::npos) << probe.output;
+}
+
+TEST(ExportRun, ATimeRangeGivesTheConsecutivePicturesFromAKeyPicture) {
+  TempDir dir;
+  Engine engine;
+  const auto blocks = engine.Open(DemoPath());
+  ASSERT_GE(blocks.size(), 2u);
+  const TimeSeconds start = blocks[0]->Start() + 30, end = start + 20;
+  ASSERT_TRUE(EngExport(engine.ctrl, dir.File("range.avi"), blocks[0], 0, start, end));
+  ASSERT_TRUE(engine.WaitForEnd());
+  ASSERT_EQ(EngGetRunResult(engine.ctrl).state, RunState::Completed) << EngGetRunResult(engine.ctrl).message;
+
+  const FixtureChannel& ch = *DemoStream().Channel(0);
+  const Expected all = ExpectedExport(ch, 0, 1);
+  std::map<std::vector<std::uint8_t>, int> number;
+  for (std::size_t i = 0; i < all.pictures.size(); ++i) number[all.pictures[i]] = int(i);
+  const ProbedAvi avi = ProbeAvi(dir.File("range1.avi"));
+  ASSERT_TRUE(avi.ok) << avi.error;
+  const auto video = avi.Video();
+  ASSERT_FALSE(video.empty());
+  EXPECT_TRUE(video[0]->key);
+  int previous = -1;
+  for (const ProbedPacket* p : video) {
+    const auto it = number.find(p->data);
+    ASSERT_NE(it, number.end()) << "every sample is one of the recorder's pictures";
+    if (previous >= 0) {
+      EXPECT_EQ(it->second, previous + 1);
+    }
+    previous = it->second;
+  }
+  const int first = number[video.front()->data];
+  EXPECT_NEAR(first, 30 * 25, 25 + 1) << "the first key picture at or after the start";
+  EXPECT_NEAR(double(video.size()), 20 * 25, 25 + 2 * 25) << "about the range's pictures";
+}
+
+TEST(ExportRun, PartsSplitAtAKeyPictureAndTogetherHoldEverything) {
+  TempDir dir;
+  const StreamFixture f = SmallStreamFixture(30);
+  std::string error;
+  ASSERT_TRUE(WriteSdFile(f.card, dir.File("small.sd"), false, &error)) << error;
+  Engine engine;
+  const auto blocks = engine.Open(dir.File("small.sd"));
+  ASSERT_EQ(blocks.size(), 1u);
+  ASSERT_TRUE(engine.ctrl->CreateChannels());
+  engine.ctrl->RecordCtx(0).SetPartBytes(120 << 10);
+  ASSERT_TRUE(EngExport(engine.ctrl, dir.File("trip.avi"), blocks[0], 0, blocks[0]->Start(), blocks[0]->End()));
+  ASSERT_TRUE(engine.WaitForEnd());
+  ASSERT_EQ(EngGetRunResult(engine.ctrl).state, RunState::Completed) << EngGetRunResult(engine.ctrl).message;
+
+  const Expected want = ExpectedExport(f.channels[0], 0, 0);
+  std::vector<std::vector<std::uint8_t>> pictures;
+  std::vector<std::uint8_t> pcm;
+  int parts = 0;
+  for (int n = 1; fs::exists(dir.File(n == 1 ? "trip1.avi" : "trip1 (" + std::to_string(n) + ").avi")); ++n) {
+    const std::string base = dir.File(n == 1 ? "trip1" : "trip1 (" + std::to_string(n) + ")");
+    const ProbedAvi avi = ProbeAvi(base + ".avi");
+    ASSERT_TRUE(avi.ok) << avi.error;
+    const auto video = avi.Video();
+    ASSERT_FALSE(video.empty());
+    EXPECT_TRUE(video[0]->key) << "part " << n << " begins with a key picture";
+    for (const ProbedPacket* p : video) pictures.push_back(p->data);
+    const auto sound = avi.AudioBytes();
+    pcm.insert(pcm.end(), sound.begin(), sound.end());
+    EXPECT_TRUE(fs::exists(base + ".srt") && fs::exists(base + ".csv")) << "part " << n;
+    ++parts;
+  }
+  EXPECT_GE(parts, 3);
+  EXPECT_EQ(engine.messages.Count(WM_EXPORT_FILE_OPENED), parts);
+  EXPECT_EQ(pictures, want.pictures) << "no picture lost or doubled at a split";
+  EXPECT_EQ(pcm, want.pcm) << "no sound lost at a split";
+}
+
+TEST(ExportRun, AFrameRateOfZeroStillGivesAPlayableFile) {
+  TempDir dir;
+  StreamFixture f = SmallStreamFixture(4);
+  for (FixtureBlock& b : f.card.blocks)
+    for (FixtureChunk& c : b.chunks) c.frameRate = 0;
+  std::string error;
+  ASSERT_TRUE(WriteSdFile(f.card, dir.File("zero.sd"), false, &error)) << error;
+  Engine engine;
+  const auto blocks = engine.Open(dir.File("zero.sd"));
+  ASSERT_TRUE(EngExport(engine.ctrl, dir.File("zero.avi"), blocks[0], 0, blocks[0]->Start(), blocks[0]->End()));
+  ASSERT_TRUE(engine.WaitForEnd());
+  const ProbedAvi avi = ProbeAvi(dir.File("zero1.avi"));
+  ASSERT_TRUE(avi.ok) << avi.error;
+  EXPECT_DOUBLE_EQ(avi.frameRate, 30.0) << "the default frame rate";
+  EXPECT_EQ(avi.Video().size(), ExpectedExport(f.channels[0], 0, 0).pictures.size());
+}
+
+TEST(ExportRun, RefusesWhatCannotBeExported) {
+  TempDir dir;
+  Engine engine;
+  const auto blocks = engine.Open(DemoPath());
+  ASSERT_FALSE(blocks.empty());
+  const TimeSeconds t = blocks[0]->Start();
+  EXPECT_FALSE(EngExport(engine.ctrl, dir.File("a.avi"), blocks[0], 0, t + 10, t)) << "end before start";
+  EXPECT_FALSE(EngExport(engine.ctrl, "", blocks[0], 0, t, t + 10));
+  EXPECT_FALSE(EngExport(engine.ctrl, dir.File("a.sd"), blocks[0], 0, t, t + 10)) << "exports are AVI files";
+  EXPECT_FALSE(engine.ctrl->m_playing.load());
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+TEST(ExportRun, AFullFileSystemEndsWithAReportedErrorAndNoFileThatLooksWhole) {
+  SmallFileSystem small;
+  const std::string why = small.Mount(4 << 20);
+  if (!why.empty()) GTEST_SKIP() << why;
+  Engine engine;
+  ASSERT_TRUE(ExportFirstDrive(engine, small.File("full")));
+  ASSERT_TRUE(engine.WaitForEnd());
+  const RunResult r = EngGetRunResult(engine.ctrl);
+  EXPECT_EQ(r.state, RunState::Failed);
+  EXPECT_NE(r.message.find("No space left"), std::string::npos) << r.message;
+  EngStop(engine.ctrl);
+  EXPECT_TRUE(FilesIn(small.path()).empty()) << "no part, subtitles or table left behind";
+}
