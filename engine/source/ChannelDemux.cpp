@@ -35,6 +35,7 @@ void CChannelDemux::Setup(int channel, CNlpCtrl* controller, CVBuffer2* video, C
   m_audio->Flush(&m_sound);
   m_filled = m_scanned = 0;
   m_oversized = false;
+  m_tailKnown = false;
   m_collected.clear();
   m_groupKeySeen = false;
   m_cursorSpeed = controller ? controller->m_speed.load() : 1.0;
@@ -54,6 +55,7 @@ void CChannelDemux::Reset(double speed, bool dropWaiting) {
   m_cursor.type = kPacketNone;
   m_filled = m_scanned = 0;
   m_oversized = false;
+  m_tailKnown = false;
   m_cursorSpeed = speed;
 }
 
@@ -220,8 +222,10 @@ bool CChannelDemux::CutBackward(const DemuxChunk& chunk) {
     if (!IsRecordHeader(p)) continue;
     const std::uint32_t size = std::uint32_t(recordEnd - p);
     std::int32_t type = size > std::uint32_t(kRecordHeaderBytes) ? RecordPacketType(p[3], p[4]) : kPacketNone;
-    if (type == kPacketPcm || m_oversized || size > maxPacket) type = kPacketNone;  // no sound backward
+    // No sound backward; nothing whose end lies in a chunk not read.
+    if (type == kPacketPcm || m_oversized || !m_tailKnown || size > maxPacket) type = kPacketNone;
     m_oversized = false;
+    m_tailKnown = true;
     if (type != kPacketNone) {
       MediaPacket record = m_cursor;
       record.data = p;
@@ -232,6 +236,7 @@ bool CChannelDemux::CutBackward(const DemuxChunk& chunk) {
     recordEnd = p;
   }
   // What precedes the chunk's first header belongs to a record begun earlier.
+  m_tailKnown = true;
   m_cursor.data = at;
   m_filled = std::uint32_t(recordEnd - at);
   if (m_filled > maxPacket) {

@@ -81,6 +81,7 @@ class CChannelDemux {
   std::uint32_t m_filled = 0;   // bytes in the ring from m_cursor.data
   std::uint32_t m_scanned = 0;  // of those, bytes already looked at for headers
   bool m_oversized = false;     // the record passed the largest packet: dropped whole
+  bool m_tailKnown = false;     // backward: the bytes after the chunk are known (not a fresh start)
   double m_cursorSpeed = 1.0;   // speed of the last chunk cut
   MediaPacket m_sound;          // the audio queue's cursor
   std::vector<MediaPacket> m_collected;  // backward: records of the group being read, in stream order

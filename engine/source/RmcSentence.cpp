@@ -24,8 +24,8 @@ bool Number(std::string_view s, double* out) {
 }
 
 // "ddmm.mmmm" (degreeDigits = 2) or "dddmm.mmmm" (3): the point sits right
-// after the degrees and two digits of minutes.
-bool Coordinate(std::string_view s, std::size_t degreeDigits, double* out) {
+// after the degrees and two digits of minutes; no more than `limit` degrees.
+bool Coordinate(std::string_view s, std::size_t degreeDigits, double limit, double* out) {
   if (s.size() <= degreeDigits + 2 || s[degreeDigits + 2] != '.') return false;
   const std::string_view degrees = s.substr(0, degreeDigits);
   const std::string_view minutesText = s.substr(degreeDigits);
@@ -37,7 +37,7 @@ bool Coordinate(std::string_view s, std::size_t degreeDigits, double* out) {
   int deg = 0;
   std::from_chars(degrees.data(), degrees.data() + degrees.size(), deg);
   *out = deg + minutes / 60.0;
-  return true;
+  return *out <= limit;
 }
 
 std::vector<std::string_view> Fields(std::string_view sentence) {
@@ -66,8 +66,8 @@ bool ParseRmcSentence(std::string_view text, double* latitude, double* longitude
   if (f[2] != "A") return false;
 
   double lat = 0, lon = 0, knots = 0, heading = 0;
-  if (!Coordinate(f[3], 2, &lat) || (f[4] != "N" && f[4] != "S")) return false;
-  if (!Coordinate(f[5], 3, &lon) || (f[6] != "E" && f[6] != "W")) return false;
+  if (!Coordinate(f[3], 2, 90, &lat) || (f[4] != "N" && f[4] != "S")) return false;
+  if (!Coordinate(f[5], 3, 180, &lon) || (f[6] != "E" && f[6] != "W")) return false;
   if (!Number(f[7], &knots) || !Number(f[8], &heading)) return false;
 
   if (latitude) *latitude = f[4] == "S" ? -lat : lat;

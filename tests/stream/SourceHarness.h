@@ -112,7 +112,7 @@ class SourceHarness {
   }
 
   // A play from `start` at `speed`, with a seek pending when `seek` is set.
-  bool Play(const LoadedEntry* start, double speed = 1.0, std::int32_t seek = 0) {
+  bool Play(const LoadedEntry* start, double speed = 1.0, std::int32_t seek = 0, int eventIndex = 0) {
     PrepareQueues(true);
     StartTakers();
     ctrl.m_speed.store(speed);
@@ -122,7 +122,14 @@ class SourceHarness {
       ctrl.m_seekTarget.store(seek);
       ctrl.Source().ResetAudio(false);
     }
-    return ctrl.Source().SetStart(start, 0) && ctrl.Source().Start();
+    return ctrl.Source().SetStart(start, eventIndex) && ctrl.Source().Start();
+  }
+
+  // An export of [from, to] into the channels' writers; no consumer on the queues.
+  bool Export(const LoadedEntry* start, TimeSeconds from, TimeSeconds to, std::size_t videoRing) {
+    PrepareQueues(false, videoRing);
+    ctrl.m_playing.store(true);
+    return ctrl.Source().SetRange(start, 0, from, to) && ctrl.Source().Start();
   }
 
   bool WaitForEnd() { return messages.WaitFor(WM_DATA_END, 1, kEndWaitMs); }
@@ -144,7 +151,9 @@ class SourceHarness {
       if (t) t->Stop(CMyThread::kWaitForever);
   }
 
-  std::vector<TakenPacket> Video(int c) const { return takers[std::size_t(c)]->Video(); }
+  std::vector<TakenPacket> Video(int c) const {
+    return takers[std::size_t(c)] ? takers[std::size_t(c)]->Video() : std::vector<TakenPacket>{};
+  }
   std::vector<TakenPacket> Audio(int c) const { return takers[std::size_t(c)]->Audio(); }
 
   CountingCtrl ctrl;

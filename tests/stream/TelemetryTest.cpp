@@ -94,6 +94,8 @@ TEST(RmcSentenceTest, ParsesValidFixesAndRefusesTheRest) {
       {"$GPRMC,123519,A,,N,01131.000,E,022.4,084.4,230394,,,A*6A", false},              // empty latitude
       {"$GPRMC,123519,A,4807.038,N,1131.000,E,022.4,084.4,230394,,,A*6A", false},       // short longitude
       {"$GPRMC,123519,A,4867.038,N,01131.000,E,022.4,084.4,230394,,,A*6A", false},      // 67 minutes
+      {"$GPRMC,123519,A,9100.000,N,01131.000,E,022.4,084.4,230394,,,A*6A", false},      // beyond a pole
+      {"$GPRMC,123519,A,4807.038,N,18100.000,W,022.4,084.4,230394,,,A*6A", false},
       {"$GPRMC,123519,A,4807.038,X,01131.000,E,022.4,084.4,230394,,,A*6A", false},
       {"$GPRMC,123519,A,4807.038,N,01131.000,E,1x,084.4,230394,,,A*6A", false},         // speed not a number
       {"$GPRMC,123519,A,4807.038,N,01131.000,E*6A", false},                             // too few fields

@@ -1,116 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <map>
-
-#include "engine/source/ObdRecord.h"
-#include "engine/source/RmcSentence.h"
-#include "tests/stream/SourceHarness.h"
-#include "tests/stream/StreamExpect.h"
-#include "tools/fixture/GpsRoute.h"
+#include "tests/stream/WalkChecks.h"
 
 namespace {
-
-const WallSeconds kMorning = MakeWall(2026, 5, 14, 8, 12, 0);
-const WallSeconds kLater = MakeWall(2026, 5, 14, 8, 25, 0);
-
-struct Split {
-  std::vector<TakenPacket> trailers, others;
-};
-
-Split SplitTrailers(const std::vector<TakenPacket>& packets) {
-  Split s;
-  for (const TakenPacket& p : packets) (p.packet.type == kPacketTrailer ? s.trailers : s.others).push_back(p);
-  return s;
-}
-
-// Every packet is the expected record, cut whole, with its chunk's time and sequence.
-void ExpectPackets(const StreamFixture& f, const FixtureChannel& ch, const std::vector<TakenPacket>& got,
-                   const std::vector<ExpectedPacket>& want, double speed, bool payloadOnly = false) {
-  ASSERT_EQ(got.size(), want.size()) << "channel " << ch.channel;
-  for (std::size_t i = 0; i < got.size(); ++i) {
-    const MediaPacket& p = got[i].packet;
-    const ExpectedPacket& e = want[i];
-    const FixtureChunk& chunk = f.Chunk(ch.chunks[e.chunk]);
-    const std::vector<std::uint8_t> bytes =
-        payloadOnly ? ch.Payload(*e.record)
-                    : std::vector<std::uint8_t>(ch.Bytes(*e.record), ch.Bytes(*e.record) + e.record->size);
-    ASSERT_EQ(p.type, e.type) << "channel " << ch.channel << " packet " << i;
-    ASSERT_EQ(got[i].bytes, bytes) << "channel " << ch.channel << " packet " << i;
-    ASSERT_EQ(p.time, chunk.time) << "channel " << ch.channel << " packet " << i;
-    ASSERT_EQ(p.aux, chunk.seq) << "channel " << ch.channel << " packet " << i;
-    ASSERT_EQ(p.speed, speed);
-    if (e.type != kPacketPcm) {
-      ASSERT_EQ(p.param, ch.frameRate);
-    }
-  }
-}
-
-// Where each chunk's G-sensor samples start in the run's lists, walking the card in order.
-std::map<std::uint32_t, std::int64_t> SampleIndexes(const StreamFixture& f) {
-  std::map<std::uint32_t, std::int64_t> at;
-  std::int64_t n = 0;
-  for (const FixtureBlock& b : f.card.blocks)
-    for (const FixtureChunk& c : b.chunks) {
-      at[c.seq] = n;
-      n += std::int64_t(c.samples.size());
-    }
-  return at;
-}
-
-// The trailers of a forward play: one per chunk, text and samples as the recorder stored them.
-void ExpectTrailers(const StreamFixture& f, const FixtureChannel& ch, const std::vector<TakenPacket>& trailers,
-                    std::size_t first, const CSourceBoxCtx& source) {
-  ASSERT_EQ(trailers.size(), ch.chunks.size() - first) << "channel " << ch.channel;
-  const auto samplesAt = SampleIndexes(f);
-  const GpsRoute route;
-  for (std::size_t k = 0; k < trailers.size(); ++k) {
-    const FixtureChunk& chunk = f.Chunk(ch.chunks[first + k]);
-    ASSERT_EQ(trailers[k].bytes.size(), sizeof(ChunkTrailer));
-    ChunkTrailer t;
-    std::memcpy(&t, trailers[k].bytes.data(), sizeof t);
-    ASSERT_EQ(t.chunkSeq, chunk.seq);
-    ASSERT_EQ(trailers[k].packet.time, chunk.time);
-    EXPECT_EQ(TrailerText(t), chunk.gps);
-    double lat = 0, lon = 0, kmh = 0, course = 0;
-    ASSERT_TRUE(ParseRmcSentence(TrailerText(t), &lat, &lon, &kmh, &course)) << TrailerText(t);
-    const GpsFix fix = route.At(double(chunk.time - (chunk.time >= kLater ? kLater : kMorning)));
-    EXPECT_NEAR(lat, fix.latitude, 1e-6);
-    EXPECT_NEAR(lon, fix.longitude, 1e-6);
-    EXPECT_NEAR(kmh, fix.speedKmh, 0.01);
-    EXPECT_NEAR(course, fix.course, 0.006);
-    const int param = trailers[k].packet.param;
-    ASSERT_EQ(param, samplesAt.at(chunk.seq));
-    std::vector<GsensorRawSample> samples(chunk.samples.size());
-    ASSERT_TRUE(source.CopyGsensorSamples(param, int(samples.size()), samples.data()));
-    for (std::size_t s = 0; s < samples.size(); ++s) {
-      EXPECT_EQ(samples[s].x, chunk.samples[s].x);
-      EXPECT_EQ(samples[s].z, chunk.samples[s].z);
-    }
-  }
-}
-
-void ExpectVehicleData(const std::vector<TakenPacket>& packets, const std::vector<ExpectedPacket>& want) {
-  int seen = 0;
-  for (std::size_t i = 0; i < packets.size(); ++i) {
-    if (want[i].type != kPacketObd) continue;
-    ObdRecord got;
-    ASSERT_TRUE(DecodeObdRecord(packets[i].bytes.data(), packets[i].bytes.size(), packets[i].packet.time, &got));
-    const ObdRecord& w = want[i].record->obd;
-    EXPECT_EQ(got.time, packets[i].packet.time);
-    EXPECT_EQ(got.speed, w.speed);
-    EXPECT_EQ(got.engineSpeed, w.engineSpeed);
-    EXPECT_EQ(got.engineLoad, w.engineLoad);
-    EXPECT_DOUBLE_EQ(got.batteryVoltage, w.batteryVoltage);
-    EXPECT_EQ(got.coolantTemperature, w.coolantTemperature);
-    EXPECT_EQ(got.throttle, w.throttle);
-    EXPECT_EQ(got.status, w.status);
-    EXPECT_EQ(got.maf, w.maf);
-    EXPECT_EQ(got.distance, w.distance);
-    EXPECT_DOUBLE_EQ(got.fuelEconomy, w.fuelEconomy);
-    ++seen;
-  }
-  EXPECT_GT(seen, 100);
-}
 
 class WalkTest : public ::testing::Test {
  protected:
@@ -143,7 +35,7 @@ TEST_F(WalkTest, ForwardPlayQueuesEveryChannelAsTheRecorderWroteIt) {
     const auto want = ForwardVideo(ch, 0);
     ExpectPackets(m_demo, ch, video.others, want, 1.0);
     ExpectVehicleData(video.others, want);
-    ExpectTrailers(m_demo, ch, video.trailers, 0, h.ctrl.Source());
+    ExpectTrailers(m_demo, ch, video.trailers, 0, 1, h.ctrl.Source());
     ExpectPackets(m_demo, ch, h.Audio(ch.channel), ForwardSound(ch, 0), 1.0, true);
     EXPECT_EQ(h.ctrl.m_counters[std::size_t(ch.channel)].bytes.load(), std::int64_t(ch.chunks.size()) * 16384);
   }
@@ -165,5 +57,154 @@ TEST_F(WalkTest, BackwardPlayQueuesWholeGroupsLatestFirstAndNoSound) {
     EXPECT_EQ(video.trailers.size(), ch.chunks.size());
     ExpectPackets(m_demo, ch, video.others, BackwardVideo(ch), -1.0);
     EXPECT_TRUE(h.Audio(ch.channel).empty());
+  }
+}
+
+TEST_F(WalkTest, SeekStartsAtTheTargetSecondAndSoundWaitsForAKeyPicture) {
+  SourceHarness h;
+  const auto entries = h.OpenBackup(DemoBackupPath());
+  ASSERT_EQ(entries.size(), 3u);
+  const TimeSeconds target = kMorning + 55;  // inside the second block
+  ASSERT_TRUE(h.Play(entries[0], 1.0, std::int32_t(target)));
+  ASSERT_TRUE(h.WaitForEnd());
+  h.Drain();
+  h.Stop();
+  EXPECT_EQ(h.ctrl.m_seekTarget.load(), 0);
+  // The first chunk of second 55: chunk 880 of the drive, the 110th of each channel.
+  const std::size_t first = 110;
+  const std::uint32_t firstSeq = 881;
+  const auto sound = SoundAfterSeek(m_demo, firstSeq);
+  for (const FixtureChannel& ch : m_demo.channels) {
+    ASSERT_EQ(m_demo.Chunk(ch.chunks[first]).time, target);
+    ASSERT_LT(m_demo.Chunk(ch.chunks[first - 1]).time, target);
+    const Split video = SplitTrailers(h.Video(ch.channel));
+    ExpectTrailers(m_demo, ch, video.trailers, first, firstSeq, h.ctrl.Source());
+    ExpectPackets(m_demo, ch, video.others, ForwardVideo(ch, first), 1.0);
+    ExpectPackets(m_demo, ch, h.Audio(ch.channel), sound[std::size_t(ch.channel)], 1.0, true);
+  }
+  // Sound resumed after the seek, minus what the gate held back.
+  EXPECT_GT(sound[0].size(), 500u);
+  EXPECT_LT(sound[0].size(), ForwardSound(*m_demo.Channel(0), first).size());
+}
+
+TEST_F(WalkTest, SeekIntoAGapStopsAtTheNearerChunkThatExists) {
+  SourceHarness h;
+  const auto entries = h.OpenBackup(DemoBackupPath());
+  ASSERT_EQ(entries.size(), 3u);
+  // A minute before the second drive, more than ten after the first ended.
+  ASSERT_TRUE(h.Play(entries[0], 1.0, std::int32_t(kLater - 60)));
+  ASSERT_TRUE(h.WaitForEnd());
+  h.Drain();
+  h.Stop();
+  EXPECT_EQ(h.ctrl.m_seekTarget.load(), 0);
+  for (const FixtureChannel& ch : m_demo.channels) {
+    const Split video = SplitTrailers(h.Video(ch.channel));
+    ASSERT_EQ(video.trailers.size(), 80u);
+    EXPECT_EQ(video.trailers.front().packet.time, kLater);
+    ExpectPackets(m_demo, ch, video.others, ForwardVideo(ch, 160), 1.0);
+  }
+}
+
+TEST_F(WalkTest, PlayFromAnEventStartsAtItsChunk) {
+  SourceHarness h;
+  const auto entries = h.OpenBackup(DemoBackupPath());
+  ASSERT_EQ(entries.size(), 3u);
+  ASSERT_EQ(entries[1]->rec.eventCount, 1);
+  const EventSlot& event = entries[1]->rec.events[0];
+  ASSERT_TRUE(h.Play(entries[1], 1.0, 0, 1));
+  ASSERT_TRUE(h.WaitForEnd());
+  h.Drain();
+  h.Stop();
+  for (int c = 0; c < 2; ++c) {
+    const Split video = SplitTrailers(h.Video(c));
+    ASSERT_FALSE(video.trailers.empty());
+    EXPECT_EQ(video.trailers.front().packet.aux, event.chunkSeq + std::uint32_t(c));
+  }
+}
+
+namespace {
+
+// Keeps what the source hands to a channel's export writer.
+class RecordingWriter : public CRecordCtx {
+ public:
+  using CRecordCtx::CRecordCtx;
+  struct Record {
+    char kind;  // 'v' picture, 'a' sound, 't' vehicle data
+    RecordFrameHeader header;
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t exportCode = 0;
+    TimeSeconds time = 0;
+  };
+  void WriteFrame(const RecordFrameHeader& h, const std::uint8_t* nal, std::uint32_t size, std::uint8_t code) override {
+    records.push_back({'v', h, {nal, nal + size}, code, h.time});
+  }
+  void WriteAudio(const RecordFrameHeader& h, const std::uint8_t* pcm, std::uint32_t size) override {
+    records.push_back({'a', h, {pcm, pcm + size}, 0, h.time});
+  }
+  void WriteTelemetry(const MediaPacket& p) override {
+    records.push_back({'t', {}, {p.data, p.data + p.size}, 0, p.time});
+  }
+  void Close() override { ++closed; }
+  std::vector<Record> records;  // source thread while the export runs
+  int closed = 0;
+};
+
+}  // namespace
+
+TEST_F(WalkTest, ExportHandsTheRangeToTheWritersWithoutQueueing) {
+  SourceHarness h;
+  std::array<RecordingWriter*, kChannelCount> writers{};
+  for (int c = 0; c < kChannelCount; ++c) {
+    auto w = std::make_unique<RecordingWriter>(&h.ctrl, c);
+    writers[std::size_t(c)] = w.get();
+    h.ctrl.SetRecordCtx(c, std::move(w));
+  }
+  h.ctrl.m_switches[3].exportAudio.store(false);
+  const auto entries = h.OpenBackup(DemoBackupPath());
+  ASSERT_EQ(entries.size(), 3u);
+  // Across the first two blocks; a ring far smaller than the range, with nobody taking packets.
+  const TimeSeconds from = kMorning + 30, to = kMorning + 50;
+  ASSERT_TRUE(h.Export(entries[0], from, to, 1u << 20));
+  ASSERT_TRUE(h.WaitForEnd());
+  h.Stop();
+  EXPECT_EQ(h.messages.Count(WM_DATA_END, -1), 1);
+  EXPECT_EQ(h.messages.Count(WM_TRAILER_READY), (50 - 30 + 1) * 16);  // one per chunk in the range
+  EXPECT_EQ(h.ctrl.m_counters[0].pictureTime.load(), to);
+  // Chunks 480 to 815 of the drive: each channel's chunks 60 to 101.
+  for (const FixtureChannel& ch : m_demo.channels) {
+    EXPECT_EQ(h.ctrl.VideoQueue(ch.channel)->Count(), 0);
+    const RecordingWriter& w = *writers[std::size_t(ch.channel)];
+    EXPECT_GE(w.closed, 1);
+    std::vector<const RecordingWriter::Record*> frames, sound, vehicle;
+    for (const auto& r : w.records) (r.kind == 'v' ? frames : r.kind == 'a' ? sound : vehicle).push_back(&r);
+    std::vector<ExpectedPacket> wantFrames, wantVehicle;
+    for (const ExpectedPacket& e : ForwardVideo(ch, 60, 101, StreamStart::Export)) {
+      if (e.type == kPacketKey || e.type == kPacketNonKey) wantFrames.push_back(e);
+      if (e.type == kPacketObd) wantVehicle.push_back(e);
+    }
+    ASSERT_EQ(frames.size(), wantFrames.size()) << ch.channel;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+      const FixtureRecord& r = *wantFrames[i].record;
+      ASSERT_EQ(frames[i]->bytes, std::vector<std::uint8_t>(ch.Bytes(r), ch.Bytes(r) + r.size));
+      EXPECT_EQ(frames[i]->header.IsKey(), r.IsKey());
+      EXPECT_EQ(frames[i]->header.PayloadSize(), r.size);
+      EXPECT_EQ(frames[i]->header.FrameRate(), 25);
+      EXPECT_EQ(frames[i]->exportCode, ch.sizeIndex);
+      EXPECT_EQ(TimeSeconds(frames[i]->header.time), m_demo.Chunk(ch.chunks[wantFrames[i].chunk]).time);
+    }
+    ASSERT_EQ(vehicle.size(), wantVehicle.size());
+    for (std::size_t i = 0; i < vehicle.size(); ++i) {
+      ObdRecord o;
+      ASSERT_TRUE(DecodeObdRecord(vehicle[i]->bytes.data(), vehicle[i]->bytes.size(), vehicle[i]->time, &o));
+      EXPECT_EQ(o.speed, wantVehicle[i].record->obd.speed);
+    }
+    // Each channel's file gets its own channel's sound, when its switch is on.
+    const auto wantSound = ch.channel == 3 ? std::vector<ExpectedPacket>{} : ForwardSound(ch, 60, 101);
+    ASSERT_EQ(sound.size(), wantSound.size()) << ch.channel;
+    for (std::size_t i = 0; i < sound.size(); ++i) {
+      ASSERT_EQ(sound[i]->bytes, ch.Payload(*wantSound[i].record));
+      EXPECT_EQ(sound[i]->header.PayloadSize(), wantSound[i].record->payloadSize);
+      EXPECT_FALSE(sound[i]->header.IsVideo());
+    }
   }
 }

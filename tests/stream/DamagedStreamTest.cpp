@@ -1,0 +1,90 @@
+// Chunks that do not belong, chunks without pictures and a list of backup
+// files played one after another, on small one-channel recordings.
+
+#include <gtest/gtest.h>
+
+#include "tests/stream/WalkChecks.h"
+
+namespace {
+
+class DamagedStreamTest : public ::testing::Test {
+ protected:
+  ScopedTimeZone m_tz{"UTC0"};
+  TempDir m_dir;
+};
+
+std::vector<TakenPacket> Others(const std::vector<TakenPacket>& packets) { return SplitTrailers(packets).others; }
+
+}  // namespace
+
+TEST_F(DamagedStreamTest, ForeignAndPicturelessChunksAreLeftOutAndThePictureWaitsForAKey) {
+  StreamFixture f = SmallStreamFixture(20, 2, 0);
+  FixtureBlock& block = f.card.blocks[0];
+  // Chunk 9 is a leftover of an older recording; chunk 25 carries no picture.
+  block.chunks[9].seq = 9000;
+  block.chunks[9].time -= 86400;
+  block.chunks[25].noPicture = true;
+  SourceHarness h;
+  const auto entries = h.OpenBackup(WriteStreamBackup(f, m_dir, "damaged.sd"));
+  ASSERT_EQ(entries.size(), 1u);
+  ASSERT_TRUE(h.Play(entries[0]));
+  ASSERT_TRUE(h.WaitForEnd());
+  h.Drain();
+  h.Stop();
+
+  const FixtureChannel& ch = *f.Channel(2);
+  std::vector<ExpectedPacket> want = ForwardVideo(ch, 0, 8);
+  for (const auto& part : {ForwardVideo(ch, 10, 24, StreamStart::AfterJump),
+                           ForwardVideo(ch, 26, 39, StreamStart::AfterJump)})
+    want.insert(want.end(), part.begin(), part.end());
+  ExpectPackets(f, ch, Others(h.Video(2)), want, 1.0);
+  const auto trailers = SplitTrailers(h.Video(2)).trailers;
+  EXPECT_EQ(trailers.size(), 38u);
+  for (const TakenPacket& t : trailers) EXPECT_NE(t.packet.aux, 9000u);
+  // Sound goes on around them, less the records cut short.
+  std::vector<ExpectedPacket> sound = ForwardSound(ch, 0, 8);
+  for (const auto& part : {ForwardSound(ch, 10, 24), ForwardSound(ch, 26, 39)})
+    sound.insert(sound.end(), part.begin(), part.end());
+  ExpectPackets(f, ch, h.Audio(2), sound, 1.0, true);
+  // The window is hidden for the chunk without picture and shown with the next one.
+  EXPECT_EQ(h.ctrl.dropped[2].load(), 1);
+  EXPECT_EQ(h.messages.Count(WM_CHANNEL_HIDE, 2), 1);
+  EXPECT_EQ(h.messages.Count(WM_CHANNEL_SHOW, 2), 1);
+  const auto all = h.messages.Messages();
+  const auto hide = std::find_if(all.begin(), all.end(), [](const EngineMessage& m) { return m.code == WM_CHANNEL_HIDE; });
+  const auto show = std::find_if(all.begin(), all.end(), [](const EngineMessage& m) { return m.code == WM_CHANNEL_SHOW; });
+  EXPECT_LT(hide, show);
+  EXPECT_EQ(hide->controller, &h.ctrl);
+}
+
+TEST_F(DamagedStreamTest, APathListIsPlayedFileAfterFileInOneRun) {
+  const StreamFixture f = SmallStreamFixture(5, 0, 8);
+  const std::string a = WriteStreamBackup(f, m_dir, "a.sd");
+  const std::string b = m_dir.File("b.ts");  // a ".ts" file reads as a backup file
+  std::string error;
+  ASSERT_TRUE(WriteSdFile(f.card, b, false, &error)) << error;
+  SourceHarness h;
+  h.ctrl.ClearPaths();
+  for (const std::string& p : {a, a, b}) h.ctrl.AddPath(p);  // a second copy of a path is skipped
+  const auto entries = h.OpenBackup(a);
+  ASSERT_EQ(entries.size(), 1u);
+  ASSERT_TRUE(h.Play(entries[0]));
+  ASSERT_TRUE(h.WaitForEnd());
+  h.Drain();
+  h.Stop();
+  EXPECT_EQ(h.messages.Count(WM_DATA_END), 1);
+  EXPECT_EQ(h.ctrl.Description().path, b);
+  EXPECT_EQ(h.ctrl.Description().type, kSourceTsFile);
+  const FixtureChannel& ch = *f.Channel(0);
+  EXPECT_EQ(SplitTrailers(h.Video(0)).trailers.size(), 2 * ch.chunks.size());
+  // The second file's stream follows the first one's without a break.
+  std::vector<ExpectedPacket> want = ForwardVideo(ch, 0);
+  const auto second = ForwardVideo(ch, 0, std::size_t(-1), StreamStart::Export);
+  want.insert(want.end(), second.begin(), second.end());
+  const auto got = Others(h.Video(0));
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    const FixtureRecord& r = *want[i].record;
+    ASSERT_EQ(got[i].bytes, std::vector<std::uint8_t>(ch.Bytes(r), ch.Bytes(r) + r.size)) << i;
+  }
+}
