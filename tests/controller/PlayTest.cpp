@@ -1,0 +1,222 @@
+// Playing through the flat interface with headless picture surfaces and
+// null sound sinks: the messages of a whole play, and the controls while
+// playing (pause, snapshots, seek, speed, direction, steps, volume).
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+
+#include "engine/audio/AudioCtx.h"
+#include "engine/decode/VideoCtx.h"
+#include "engine/present/HeadlessSurface.h"
+#include "tests/support/EngineDriver.h"
+#include "tests/support/H264Stream.h"
+#include "tests/support/TempDir.h"
+#include "tools/fixture/StreamFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// An engine whose channels show their pictures on headless surfaces that
+// read each picture's number, with sound into null sinks.
+struct Player : Engine {
+  std::vector<std::unique_ptr<CHeadlessSurface>> surfaces;
+
+  Player() {
+    EXPECT_TRUE(ctrl->CreateChannels());
+    for (int c = 0; c < kChannelCount; ++c) {
+      surfaces.push_back(std::make_unique<CHeadlessSurface>(&ReadFrameNumber));
+      EngSetChannelWindow(ctrl, surfaces.back().get(), c);
+      ctrl->AudioThread(c)->SetSinkKind(AudioSinkKind::Null);
+    }
+  }
+  ~Player() { EngStop(ctrl); }
+
+  int Shown(int c) const { return surfaces[std::size_t(c)]->PresentCount(); }
+  std::vector<int> Numbers(int c) const {
+    std::vector<int> n;
+    for (const auto& r : surfaces[std::size_t(c)]->Records()) n.push_back(r.probe);
+    return n;
+  }
+  int LastNumber(int c) const {
+    const auto n = Numbers(c);
+    return n.empty() ? -1 : n.back();
+  }
+};
+
+int PictureCount(const FixtureChannel& ch) {
+  int pictures = 0, last = -1;
+  for (const FixtureRecord& r : ch.records)
+    if (r.IsSlice() && r.picture != last) ++pictures, last = r.picture;
+  return pictures;
+}
+
+const std::string& DemoFile() {
+  static TempDir dir;
+  static const std::string path = [] {
+    std::string error;
+    if (!WriteSdFile(DemoStream().card, dir.File("demo.sd"), true, &error)) ADD_FAILURE() << error;
+    return dir.File("demo.sd");
+  }();
+  return path;
+}
+}  // namespace
+
+TEST(Play, TurningRoundSeeksToThePictureShownAndTheTickFollowsTheDirection) {
+  Engine e;
+  CNlpCtrl& c = *e.ctrl;
+  struct Step {
+    double speed;
+    TimeSeconds shown;
+    std::int32_t seek;   // the target afterwards (cleared before each step)
+    TimeSeconds clock;   // the media clock after a 2 s tick
+  };
+  const Step steps[] = {
+      {-1.0, 1000, 1000, 998}, {-4.0, 1000, 0, 996}, {0.5, 1200, 1200, 998}, {2.0, 1200, 0, 1000},
+      {-1.1, 0, 0, 998},  // no picture shown yet: nothing to turn round at
+  };
+  c.m_mediaClock = 1000;
+  for (const Step& s : steps) {
+    c.m_seekTarget = 0;
+    c.m_counters[0].pictureTime = s.shown;
+    EngSetSpeed(e.ctrl, s.speed);
+    EXPECT_EQ(c.m_seekTarget.load(), s.seek) << s.speed;
+    c.m_counters[3].bytes = 16384;
+    EngTimerTick(e.ctrl, 2);
+    EXPECT_EQ(c.m_mediaClock.load(), s.clock) << s.speed;
+    EXPECT_EQ(c.m_counters[3].lastSecondBytes.load(), 16384);
+    EXPECT_EQ(c.m_counters[3].bytes.load(), 0);
+  }
+  EngSeek(e.ctrl, 1234);
+  EXPECT_EQ(EngGetPlayTime(e.ctrl, 5), 1234) << "a pending seek is the play time of every channel";
+  EXPECT_EQ(EngGetPlayTime(e.ctrl, 8), 0) << "no such channel";
+}
+
+TEST(Play, ARecordingPlaysToItsEndWithTheEnginesMessages) {
+  TempDir dir;
+  const StreamFixture f = SmallStreamFixture(3);
+  std::string error;
+  ASSERT_TRUE(WriteSdFile(f.card, dir.File("short.sd"), false, &error)) << error;
+  Player p;
+  for (int c = 0; c < kChannelCount; ++c) EXPECT_TRUE(EngIsChannelBlank(p.ctrl, c)) << "before the first play";
+  const auto blocks = p.Open(dir.File("short.sd"));
+  ASSERT_EQ(blocks.size(), 1u);
+  ASSERT_TRUE(EngPlay(p.ctrl, blocks[0], 0)) << EngGetLastError(p.ctrl);
+  ASSERT_TRUE(EngPlay(p.ctrl, blocks[0], 0)) << "a second play succeeds and changes nothing";
+  EXPECT_EQ(EngGetStartEntry(p.ctrl), blocks[0]);
+  ASSERT_TRUE(p.WaitForEnd());
+
+  const int pictures = PictureCount(f.channels[0]);
+  ASSERT_TRUE(WaitUntil([&] { return p.Shown(0) >= pictures; })) << p.Shown(0) << " of " << pictures;
+  Sleep(100);
+  const auto numbers = p.Numbers(0);
+  ASSERT_EQ(int(numbers.size()), pictures) << "every picture once";
+  for (std::size_t i = 1; i < numbers.size(); ++i) ASSERT_EQ(numbers[i], numbers[i - 1] + 1) << "in order";
+
+  EXPECT_EQ(p.messages.Count(WM_VIDEO_SIZE_CHANGED, 0), 1);
+  EXPECT_EQ(p.messages.Count(WM_VIDEO_SIZE_CHANGED), 1) << "only the channel with pictures";
+  EXPECT_EQ(p.messages.Count(WM_TRAILER_READY), 6) << "every trailer below double speed";
+  EXPECT_EQ(p.messages.Count(WM_DATA_END, -1), 1);
+  EXPECT_EQ(EngGetVideoWidth(p.ctrl, 0), 320);
+  EXPECT_EQ(EngGetVideoHeight(p.ctrl, 0), 240);
+  EXPECT_FALSE(EngIsChannelBlank(p.ctrl, 0));
+  EXPECT_TRUE(EngIsChannelBlank(p.ctrl, 1));
+  ChunkTrailer last;
+  EXPECT_TRUE(EngGetLastTrailer(p.ctrl, &last));
+  EXPECT_EQ(EngGetPlayTime(p.ctrl, 0), blocks[0]->End());
+
+  EngStop(p.ctrl);
+  EXPECT_FALSE(p.ctrl->m_playing.load());
+  EXPECT_FALSE(p.ctrl->VideoThread(0)->IsStarted());
+  EXPECT_FALSE(EngGetLastTrailer(p.ctrl, &last)) << "no trailer without a run";
+  EXPECT_FALSE(EngGetLastTrailer(nullptr, &last));
+}
+
+TEST(Play, PauseSnapshotsSeekSpeedDirectionStepsAndVolume) {
+  TempDir dir;
+  Player p;
+  const auto blocks = p.Open(DemoFile());
+  ASSERT_GE(blocks.size(), 2u);
+  const TimeSeconds start = blocks[0]->Start();
+  ASSERT_TRUE(EngPlay(p.ctrl, blocks[0], 0));
+  ASSERT_TRUE(WaitUntil([&] {
+    for (int c = 0; c < kChannelCount; ++c)
+      if (p.Shown(c) < 5) return false;
+    return true;
+  })) << "every channel shows pictures";
+
+  // Volume in hundredths of a decibel; below -2699 is silence.
+  EngSetVolume(p.ctrl, -2700, 0);
+  EXPECT_EQ(p.ctrl->AudioThread(0)->Sink()->Volume(), kSilenceVolume);
+  EngSetVolume(p.ctrl, -2699, 0);
+  EXPECT_EQ(p.ctrl->AudioThread(0)->Sink()->Volume(), -2699);
+
+  // Paused, nothing moves; snapshots take what each channel shows.
+  EngPause(p.ctrl, true);
+  Sleep(200);
+  const int paused = p.Shown(0);
+  Sleep(400);
+  EXPECT_LE(p.Shown(0), paused + 1) << "no pictures while paused";
+  const std::string prefix = dir.File("Snapshot/img-2026-05-14-08-12-05_Ch");
+  ASSERT_EQ(EngSnapshot(p.ctrl, 0, 0, 255, prefix), 1) << EngGetLastError(p.ctrl);
+  for (int c = 1; c <= 8; ++c) EXPECT_TRUE(fs::exists(prefix + std::to_string(c) + ".bmp")) << c;
+  ASSERT_EQ(EngSnapshotWithCaptions(p.ctrl, 0, 0, 255, dir.File("cap_Ch"), "N22.5", "E114.0", "30 Km/h"), 1);
+  const QImage plain(QString::fromStdString(prefix + "1.bmp"));
+  const QImage captioned(QString::fromStdString(dir.File("cap_Ch1.bmp")));
+  ASSERT_EQ(plain.size(), QSize(1280, 720));
+  EXPECT_EQ(plain.copy(0, 0, 1280, 600), captioned.copy(0, 0, 1280, 600)) << "the same picture";
+  EXPECT_NE(plain, captioned) << "with its captions at the bottom";
+  EXPECT_EQ(EngSnapshot(p.ctrl, 0, 0, 255, ""), 0);
+
+  EngPause(p.ctrl, false);
+  ASSERT_TRUE(WaitUntil([&] { return p.Shown(0) > paused + 10; }));
+  EngTimerTick(p.ctrl, 1);
+  EXPECT_GT(p.ctrl->m_counters[0].lastSecondBytes.load(), 0);
+
+  // A seek: the play time is the target until the source has reached it.
+  const TimeSeconds target = start + 60;
+  EngSeek(p.ctrl, target);
+  EXPECT_EQ(EngGetPlayTime(p.ctrl, 0), target);
+  ASSERT_TRUE(WaitUntil([&] { return std::abs(p.LastNumber(0) - 60 * 25) < 60; })) << p.LastNumber(0);
+
+  // Fast: key pictures only (a group is 25 pictures).
+  EngSetSpeed(p.ctrl, 4.0);
+  Sleep(300);
+  const std::size_t fastFrom = p.Numbers(0).size();
+  ASSERT_TRUE(WaitUntil([&] { return p.Numbers(0).size() >= fastFrom + 4; }));
+  const auto fast = p.Numbers(0);
+  for (std::size_t i = fastFrom; i < fast.size(); ++i) EXPECT_EQ(fast[i] % 25, 0) << fast[i];
+
+  // Backward: the source turns round at the picture shown.
+  EngSetSpeed(p.ctrl, 1.0);
+  Sleep(500);
+  const TimeSeconds shown = p.ctrl->m_counters[0].pictureTime.load();
+  EngSetSpeed(p.ctrl, -1.0);
+  const TimeSeconds turn = p.ctrl->m_seekTarget.load();
+  EXPECT_TRUE(turn == 0 || turn == shown) << "pending, the seek is to the picture shown";
+  Sleep(300);
+  const std::size_t backFrom = p.Numbers(0).size();
+  ASSERT_TRUE(WaitUntil([&] { return p.Numbers(0).size() >= backFrom + 30; }));
+  const auto back = p.Numbers(0);
+  EXPECT_LT(back.back(), back[backFrom]) << "pictures go back in time";
+
+  // A step shows one picture and pauses.
+  EngSetSpeed(p.ctrl, 1.1);
+  ASSERT_TRUE(WaitUntil([&] { return p.ctrl->m_pause.load(); }));
+  EngStop(p.ctrl);
+  EXPECT_FALSE(p.ctrl->m_pause.load());
+  EXPECT_EQ(p.ctrl->m_speed.load(), 1.0);
+}
