@@ -177,7 +177,7 @@ int CSourceBoxCtx::Run() {
   m_seekT = 0;
   std::vector<const LoadedEntry*> list;
   if (IsRawBackup())
-    list = m_backupList;
+    list = BackupBlocksOf(m_controller->Description().path);
   else
     list.assign(m_index.PlayList().begin(), m_index.PlayList().end());
 
@@ -522,9 +522,22 @@ bool CSourceBoxCtx::SwitchToNextFile(std::vector<const LoadedEntry*>* list) {
   const LoadedEntry* first = ReadCardIndex();
   m_fileSwitch.store(false);
   if (!first) return false;
-  list->assign(m_index.ValidList().begin(), m_index.ValidList().end());
+  if (IsRawBackup())
+    *list = BackupBlocksOf(*next);
+  else
+    list->assign(m_index.ValidList().begin(), m_index.ValidList().end());
   m_index.PlayList().assign(m_index.ValidList().begin(), m_index.ValidList().end());
-  if (IsRawBackup()) m_backupList.insert(m_backupList.end(), list->begin(), list->end());
   m_lastSeq = -1;
   return !list->empty();
+}
+
+std::vector<const LoadedEntry*> CSourceBoxCtx::BackupBlocksOf(const std::string& path) const {
+  // The dialogs name each chosen block's file, block by block, in the path
+  // list; a block without a file, or a list that does not match, is the open source's.
+  const std::vector<std::string> paths = m_controller->Paths();
+  if (paths.size() != m_backupList.size()) return m_backupList;
+  std::vector<const LoadedEntry*> blocks;
+  for (std::size_t i = 0; i < paths.size(); ++i)
+    if (paths[i].empty() || paths[i] == path) blocks.push_back(m_backupList[i]);
+  return blocks;
 }

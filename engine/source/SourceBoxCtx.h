@@ -109,6 +109,8 @@ class CSourceBoxCtx : public CSourceCtx {
   void EndSeek();
   bool Park();
   bool SwitchToNextFile(std::vector<const LoadedEntry*>* list);
+  // The blocks of a raw backup that lie in the file at `path`.
+  std::vector<const LoadedEntry*> BackupBlocksOf(const std::string& path) const;
   void UseTrailer(ChunkTrailer* trailer, TimeSeconds time, int* sampleIndex);
   bool FeedChunk(const ChunkTrailer& trailer, TimeSeconds time, int sampleIndex);
   void ResetChannels(bool dropWaiting);

@@ -67,9 +67,9 @@ TEST(Backup, ACardBackupReopensAsTheSameBlocksByteForByte) {
   for (std::size_t k = 0; k < 3; ++k) {
     EXPECT_EQ(copied[k]->rec.blockSeq, k + 1);
     EXPECT_EQ(copied[k]->Start(), blocks[k]->Start());
-    EXPECT_EQ(ReadBytes(target, copied[k]->dataPos, 64 * card::kChunkSize),
-              ReadBytes(image, from[k], 64 * card::kChunkSize))
-        << "block " << k;
+    EXPECT_TRUE(ReadBytes(target, copied[k]->dataPos, 64 * card::kChunkSize) ==
+                ReadBytes(image, from[k], 64 * card::kChunkSize))
+        << "block " << k << " is the card's, byte for byte";
   }
   EXPECT_EQ(ReadBytes(target, sdfile::kHeaderCopy, 4), "\xBA\xBA\xBA\xBA") << "a card's backup keeps its header";
   ClearDisks();
@@ -141,4 +141,46 @@ TEST(Backup, AFullFileSystemEndsWithAReportedErrorAndNoFile) {
   EXPECT_EQ(EngGetRunResult(engine.ctrl).state, RunState::Failed) << "a stop after the end changes nothing";
   EXPECT_TRUE(fs::is_empty(small.path())) << "no file that looks like a backup";
   ClearDisks();
+}
+
+// The recordings dialog's backup of rows from two backup files: the blocks of
+// both, each with its file in the path list, into one ".sd".
+TEST(Backup, BlocksOfSeveralBackupFilesGoIntoOneFile) {
+  TempDir dir;
+  CardFixture a, b;
+  a.blocks = MakeBlocks({0, 1, 1, MakeWall(2026, 5, 14, 8, 0, 0), 2, 32, 2, 4});
+  b.blocks = MakeBlocks({0, 7, 500, MakeWall(2026, 5, 15, 9, 0, 0), 2, 32, 2, 4});
+  std::string error;
+  ASSERT_TRUE(WriteSdFile(a, dir.File("a.sd"), false, &error)) << error;
+  ASSERT_TRUE(WriteSdFile(b, dir.File("b.sd"), false, &error)) << error;
+  Engine engine;
+  EngResetEntryCount(engine.ctrl);
+  auto blocks = engine.Open(dir.File("a.sd"));
+  const auto fromB = engine.Open(dir.File("b.sd"));
+  ASSERT_EQ(blocks.size(), 2u);
+  ASSERT_EQ(fromB.size(), 2u);
+  blocks.insert(blocks.end(), fromB.begin(), fromB.end());
+  EngClearPaths(engine.ctrl);
+  for (const char* file : {"a.sd", "a.sd", "b.sd", "b.sd"}) EngAddPath(engine.ctrl, dir.File(file));
+  EngOpenSource(engine.ctrl, dir.File("a.sd"));
+  ASSERT_NE(EngReadIndex(engine.ctrl), nullptr);
+  const std::string target = dir.File("both.sd");
+  ASSERT_TRUE(EngBackup(engine.ctrl, target, blocks.data(), 4));
+  ASSERT_TRUE(engine.WaitForEnd());
+  const RunResult r = EngGetRunResult(engine.ctrl);
+  ASSERT_EQ(r.state, RunState::Completed) << r.message;
+  EngStop(engine.ctrl);
+  EngResetEntryCount(engine.ctrl);
+
+  const auto copied = engine.Open(target);
+  std::vector<std::uint32_t> seqs;
+  for (const LoadedEntry* e : copied) seqs.push_back(e->rec.blockSeq);
+  EXPECT_EQ(seqs, (std::vector<std::uint32_t>{1, 2, 7, 8}));
+  for (std::size_t k = 0; k < copied.size() && k < 4; ++k) {
+    const std::string from = dir.File(k < 2 ? "a.sd" : "b.sd");
+    const std::int64_t at = sdfile::kDataStart + std::int64_t(k % 2) * card::kBlockSize;
+    EXPECT_TRUE(ReadBytes(target, copied[k]->dataPos, 32 * card::kChunkSize) ==
+                ReadBytes(from, at, 32 * card::kChunkSize))
+        << "block " << k << " is the file's own, byte for byte";
+  }
 }
