@@ -1,6 +1,8 @@
 #pragma once
 // The identifiers of the main window's controls and commands.
 
+#include "player/core/SliderKind.h"
+
 enum MainControlId {
   kIdCalendar = 1000,
   kIdRecordList = 1005,
@@ -49,14 +51,6 @@ enum MainControlId {
   kIdMarkSave = 1790,
 };
 
-// Kinds the sliders post as the first message parameter.
-enum SliderKind {
-  kSliderMarkBar = 0,
-  kSliderPosition = 1,
-  kSliderVolume = 2,
-  kSliderSpeed = 3,
-  kSliderVolumePercent = 4,
-};
 
 // Steps of the volume index shared by the Min/Max buttons and slider 1601.
 inline constexpr int kVolumeSteps = 27;

@@ -1,24 +1,317 @@
 #include "player/ui/DiskDlg.h"
 
-#include "engine/controller/EngineApi.h"
-#include "engine/storage/CardIndex.h"
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "player/core/AppConfig.h"
+#include "player/core/PlaybackControl.h"
+#include "player/core/SourceControl.h"
+#include "player/ui/AppMessageBox.h"
 #include "player/ui/MainDlg.h"
 
-CDiskDlg::CDiskDlg(CMainDlg* main) : QDialog(main), m_main(main) {
-  setWindowTitle("Playback");
+namespace {
+
+// A combo that says when its list is about to drop down, so the drive
+// lists can be refilled first.
+class DriveCombo : public QComboBox {
+ public:
+  using QComboBox::QComboBox;
+  std::function<void()> aboutToDrop;
+  void showPopup() override {
+    if (aboutToDrop) aboutToDrop();
+    QComboBox::showPopup();
+  }
+};
+
+enum Column { kColId, kColStart, kColEvent, kColEnd, kColDuration };
+constexpr int kColumnWidths[] = {45, 120, 120, 120, 70};
+
+void FillCombo(QComboBox* combo, const std::vector<DriveEntry>& drives, const std::string& selected) {
+  const QSignalBlocker block(combo);
+  combo->clear();
+  for (const DriveEntry& d : drives)
+    combo->addItem(QString::fromStdString(d.text + "  (" + d.description + ")"), QString::fromStdString(d.text));
+  combo->setCurrentIndex(selected.empty() ? -1 : combo->findData(QString::fromStdString(selected)));
+}
+
+}  // namespace
+
+CDiskDlg::CDiskDlg(CMainDlg* main, PlayerSession& session, SourceControl& sources, PlaybackControl& play)
+    : QDialog(main), m_main(main), m_s(session), m_sources(sources), m_play(play) {
+  setWindowTitle(Tr("Playback"));
+  setWindowIcon(main->windowIcon());
+  setWindowFlag(Qt::Tool);
+  auto* layout = new QHBoxLayout(this);
+  layout->addWidget(BuildSourcePanel(), 3);
+  m_settingPanel = BuildSettingPanel();
+  layout->addWidget(m_settingPanel, 2);
+  m_s.sourceKind = SourceKind::BackupFile;
+  SyncDrives();
   hide();
 }
 
-bool CDiskDlg::LoadBackupFile(const QString& folder, const QString& path) {
-  m_browseFolder = folder;
-  m_recordings = 0;
-  CNlpCtrl* ctrl = m_main->Controller();
-  const SourceType type = EngOpenSource(ctrl, path.toStdString());
-  if (!IsPlayableType(type)) {
-    m_error = QString::fromStdString(EngGetLastError(ctrl));
-    return false;
+QWidget* CDiskDlg::BuildSourcePanel() {
+  auto* panel = new QWidget(this);
+  auto* grid = new QGridLayout(panel);
+  auto* radios = new QButtonGroup(this);
+  m_radioRemovable = new QRadioButton(Tr("Removable Storage"), panel);
+  m_radioBackupFile = new QRadioButton(Tr("Backup File"), panel);
+  m_radioLocal = new QRadioButton(Tr("Local Disk"), panel);
+  for (QRadioButton* r : {m_radioRemovable, m_radioBackupFile, m_radioLocal}) radios->addButton(r);
+  connect(m_radioRemovable, &QRadioButton::clicked, this, &CDiskDlg::OnBnClickedRemovableStorage);
+  connect(m_radioBackupFile, &QRadioButton::clicked, this, &CDiskDlg::OnBnClickedBackupFile);
+  connect(m_radioLocal, &QRadioButton::clicked, this, &CDiskDlg::OnBnClickedLocalDisk);
+
+  auto* removable = new DriveCombo(panel);
+  removable->aboutToDrop = [this] {
+    if (m_radioRemovable->isChecked()) m_sources.RefreshDrives();
+  };
+  auto* local = new DriveCombo(panel);
+  local->aboutToDrop = [this] { m_sources.RefreshDrives(); };
+  m_removable = removable;
+  m_local = local;
+  connect(m_removable, &QComboBox::activated, this, [this](int i) {
+    m_sources.OnRemovableSelected(m_removable->itemData(i).toString().toStdString());
+  });
+  connect(m_local, &QComboBox::activated, this, [this](int i) {
+    m_sources.OnLocalSelected(m_local->itemData(i).toString().toStdString());
+  });
+
+  m_backupFile = new QLineEdit(panel);
+  m_backupFile->setReadOnly(true);
+  m_browse = new QPushButton(Tr("Browse..."), panel);
+  connect(m_browse, &QPushButton::clicked, this, &CDiskDlg::OnBnClickedBrowse);
+
+  m_list = new QTreeWidget(panel);
+  m_list->setObjectName("1005");
+  m_list->setRootIsDecorated(false);
+  m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+  m_list->setHeaderLabels({Tr("ID"), Tr("RECORD TIME"), Tr("EVENT TYPE"), Tr("TIME END"), Tr("Total Times")});
+  for (int c = 0; c < 5; ++c) m_list->header()->resizeSection(c, kColumnWidths[c]);
+  m_list->header()->setSectionsClickable(true);
+  connect(m_list->header(), &QHeaderView::sectionClicked, this, [this](int column) {
+    if (column == kColEvent) m_sources.CycleFilter();
+  });
+  connect(m_list, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) { OnItemChanged(item); });
+  connect(m_list, &QTreeWidget::itemSelectionChanged, this, &CDiskDlg::OnSelectionChanged);
+  connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int) { OnDoubleClicked(item); });
+
+  grid->addWidget(m_radioRemovable, 0, 0);
+  grid->addWidget(m_removable, 0, 1, 1, 2);
+  grid->addWidget(m_radioLocal, 1, 0);
+  grid->addWidget(m_local, 1, 1, 1, 2);
+  grid->addWidget(m_radioBackupFile, 2, 0);
+  grid->addWidget(m_backupFile, 2, 1);
+  grid->addWidget(m_browse, 2, 2);
+  grid->addWidget(m_list, 3, 0, 1, 3);
+  return panel;
+}
+
+QWidget* CDiskDlg::BuildSettingPanel() {
+  auto* box = new QGroupBox(Tr("Setting"), this);
+  auto* grid = new QGridLayout(box);
+  auto folderRow = [&](int row, const char* label, QLineEdit** edit, const std::string& value) {
+    *edit = new QLineEdit(QString::fromStdString(value), box);
+    auto* pick = new QPushButton(Tr(label), box);
+    connect(pick, &QPushButton::clicked, this, [this, e = *edit] {
+      const QString dir = QFileDialog::getExistingDirectory(this, windowTitle(), e->text());
+      if (!dir.isEmpty()) e->setText(dir);
+    });
+    grid->addWidget(pick, row, 0);
+    grid->addWidget(*edit, row, 1);
+  };
+  folderRow(0, "Snapshot Path", &m_snapshotFolder, g_appConfig.SnapshotPath());
+  folderRow(1, "Backup Path", &m_backupFolder, g_appConfig.BackupPath());
+  m_s.backupFolder = m_backupFolder->text().toStdString();
+  connect(m_backupFolder, &QLineEdit::textChanged, this, [this](const QString& t) { m_s.backupFolder = t.toStdString(); });
+  m_startPicker = new QDateTimeEdit(box);
+  m_endPicker = new QDateTimeEdit(box);
+  for (QDateTimeEdit* p : {m_startPicker, m_endPicker}) p->setDisplayFormat("yyyy-MM-dd HH:mm:ss");
+  grid->addWidget(new QLabel(Tr("Record Start Time"), box), 2, 0);
+  grid->addWidget(m_startPicker, 2, 1);
+  grid->addWidget(new QLabel(Tr("Record End Time"), box), 3, 0);
+  grid->addWidget(m_endPicker, 3, 1);
+  m_progress = new QProgressBar(box);
+  m_progress->setRange(0, 100);
+  m_progress->setValue(0);
+  grid->addWidget(m_progress, 4, 0, 1, 2);
+  grid->setRowStretch(5, 1);
+  return box;
+}
+
+QRadioButton* CDiskDlg::Radio(SourceKind kind) const {
+  switch (kind) {
+    case SourceKind::Removable: return m_radioRemovable;
+    case SourceKind::BackupFile: return m_radioBackupFile;
+    case SourceKind::LocalDisk: return m_radioLocal;
   }
-  for (const LoadedEntry* e = EngReadIndex(ctrl); e; e = EngNextEntry(ctrl, e)) ++m_recordings;
-  if (m_recordings == 0) m_error = QString::fromStdString(EngGetLastError(ctrl));
-  return m_recordings > 0;
+  return nullptr;
+}
+
+void CDiskDlg::closeEvent(QCloseEvent* e) {
+  e->ignore();
+  hide();
+}
+
+// ---- sources ----
+
+void CDiskDlg::SyncDrives() {
+  FillCombo(m_removable, m_s.drives.removable, m_s.removableText);
+  FillCombo(m_local, m_s.drives.local, m_s.localText);
+  Radio(m_s.sourceKind)->setChecked(true);
+  m_removable->setEnabled(m_s.sourceKind == SourceKind::Removable);
+  m_local->setEnabled(m_s.sourceKind == SourceKind::LocalDisk);
+  m_backupFile->setEnabled(m_s.sourceKind == SourceKind::BackupFile);
+  m_browse->setEnabled(m_s.sourceKind == SourceKind::BackupFile);
+  m_backupFile->setText(QString::fromStdString(m_s.backupFilePath));
+}
+
+void CDiskDlg::OnBnClickedRemovableStorage() { m_sources.SetSourceKind(SourceKind::Removable); }
+void CDiskDlg::OnBnClickedBackupFile() { m_sources.SetSourceKind(SourceKind::BackupFile); }
+void CDiskDlg::OnBnClickedLocalDisk() { m_sources.SetSourceKind(SourceKind::LocalDisk); }
+
+void CDiskDlg::OnBnClickedBrowse() {
+  const QString path = QFileDialog::getOpenFileName(this, windowTitle(), QString::fromStdString(m_s.browseFolder),
+                                                    Tr("RAW Backup File(*.sd)") + " (*.sd)");
+  if (path.isEmpty()) return;
+  if (m_sources.OpenBackupFile(path.toStdString())) {
+    // The next backup file's index starts at the beginning of the engine's ring.
+    EngResetEntryCount(m_s.ctrl);
+    ShowOpenError();
+  }
+}
+
+void CDiskDlg::ShowOpenError() {
+  if (m_s.recordings.Empty() && !m_sources.LastOpenError().empty())
+    AppMessageBox(this, QString::fromStdString(m_sources.LastOpenError()), QMessageBox::Ok, QMessageBox::Warning);
+}
+
+// ---- the recording list ----
+
+void CDiskDlg::SyncRecordings() {
+  m_busy = true;
+  m_list->clear();
+  m_list->headerItem()->setText(kColEvent, Tr(m_s.recordings.FilterHeader()));
+  const QBrush text(QColor(128, 0, 0));
+  for (const RecordingListEntry& e : m_s.recordings.Entries()) {
+    auto* item = new QTreeWidgetItem(m_list, {QString::fromStdString(e.idText), QString::fromStdString(e.startText),
+                                              Tr(e.eventName.c_str()), QString::fromStdString(e.endText),
+                                              QString::fromStdString(e.durationText)});
+    item->setData(kColId, Qt::UserRole, e.rowIndex);
+    for (int c = 0; c < 5; ++c) item->setForeground(c, text);
+    if (m_dialogMode == 1) item->setCheckState(kColId, Qt::Unchecked);
+  }
+  m_list->setEnabled(true);
+  m_busy = false;
+}
+
+void CDiskDlg::SelectRow(int row) {
+  QTreeWidgetItem* item = m_list->topLevelItem(row);
+  if (!item) return;
+  m_busy = true;
+  m_list->setCurrentItem(item);
+  item->setSelected(true);
+  if (m_dialogMode == 1) item->setCheckState(kColId, Qt::Checked);
+  m_busy = false;
+  PickersFromRow(row);
+}
+
+void CDiskDlg::SyncRecordListSelection(int current) {
+  if (current < 0) return;
+  m_busy = true;
+  for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = m_list->topLevelItem(i);
+    item->setSelected(i == current);
+    if (m_dialogMode == 1) item->setCheckState(kColId, i == current ? Qt::Checked : Qt::Unchecked);
+  }
+  m_busy = false;
+}
+
+QList<int> CDiskDlg::SelectedRows() const {
+  QList<int> rows;
+  for (int i = 0; i < m_list->topLevelItemCount(); ++i)
+    if (m_list->topLevelItem(i)->isSelected()) rows << i;
+  return rows;
+}
+
+// In Backup mode a row is checked exactly while it is selected: a click on
+// the box selects, a selection checks.
+void CDiskDlg::OnItemChanged(QTreeWidgetItem* item) {
+  if (m_busy || m_dialogMode != 1) return;
+  const bool checked = item->checkState(kColId) == Qt::Checked;
+  if (item->isSelected() != checked) item->setSelected(checked);
+}
+
+void CDiskDlg::OnSelectionChanged() {
+  if (m_busy) return;
+  const QList<int> rows = SelectedRows();
+  if (m_dialogMode == 1) {
+    m_busy = true;
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
+      QTreeWidgetItem* item = m_list->topLevelItem(i);
+      item->setCheckState(kColId, item->isSelected() ? Qt::Checked : Qt::Unchecked);
+    }
+    m_busy = false;
+    m_startPicker->setEnabled(rows.size() < 2);
+    m_endPicker->setEnabled(rows.size() < 2);
+  }
+  if (!rows.isEmpty()) PickersFromRow(rows.front());
+}
+
+void CDiskDlg::OnDoubleClicked(QTreeWidgetItem* item) {
+  const int row = m_list->indexOfTopLevelItem(item);
+  if (row < 0) return;
+  SyncRecordListSelection(row);
+  if (m_play.OpenRecording(row)) hide();
+}
+
+void CDiskDlg::PickersFromRow(int row) {
+  if (const auto range = m_s.recordings.PickerRange(row, m_s.timeOffset)) {
+    SetRangePicker(false, range->first);
+    SetRangePicker(true, range->second);
+  }
+}
+
+void CDiskDlg::SetRangePicker(bool end, TimeSeconds t) {
+  (end ? m_endPicker : m_startPicker)->setDateTime(QDateTime::fromSecsSinceEpoch(t));
+}
+
+TimeSeconds CDiskDlg::RangePicker(bool end) const {
+  return (end ? m_endPicker : m_startPicker)->dateTime().toSecsSinceEpoch();
+}
+
+QString CDiskDlg::SnapshotFolder() const { return m_snapshotFolder->text(); }
+QString CDiskDlg::BackupFolder() const { return m_backupFolder->text(); }
+void CDiskDlg::SetProgress(int percent) { m_progress->setValue(percent); }
+
+// ---- modes ----
+
+void CDiskDlg::SetBackupMode(int mode) {
+  if (isVisible() && mode == m_dialogMode) {
+    hide();
+    return;
+  }
+  m_dialogMode = mode;
+  setWindowTitle(Tr(mode == 1 ? "Backup" : "Playback"));
+  m_busy = true;
+  m_list->setSelectionMode(mode == 1 ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
+  m_busy = false;
+  SyncRecordings();
+  m_settingPanel->setVisible(mode == 1);
+  adjustSize();
+  show();
 }

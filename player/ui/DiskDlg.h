@@ -1,33 +1,100 @@
 #pragma once
-// The recordings and backup dialog, as far as the main window needs it yet:
-// opening a backup file through the engine and telling whether it holds
-// recordings. Its lists, drives and backups come with it.
+// The recordings and backup dialog: where recordings come from (removable
+// storage, a local disk, a backup file), the list of the source's
+// recordings, and the folders and time range of a backup. A modeless child
+// of the main window that hides instead of closing. It shows the session's
+// state and hands every action to the sources logic; it keeps none of its
+// own but its widgets. GUI thread only.
 
 #include <QDialog>
 
+#include "engine/storage/CardTime.h"
+#include "player/core/PlayerSession.h"
+
 class CMainDlg;
+class PlaybackControl;
+class QComboBox;
+class QDateTimeEdit;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+class SourceControl;
 
 class CDiskDlg : public QDialog {
   Q_OBJECT
 
  public:
-  explicit CDiskDlg(CMainDlg* main);
+  CDiskDlg(CMainDlg* main, PlayerSession& session, SourceControl& sources, PlaybackControl& play);
 
-  // Opens the file as the source and reads its index; false when it cannot
-  // be opened or read (LastError says why).
-  bool LoadBackupFile(const QString& folder, const QString& path);
-  int RecordingCount() const { return m_recordings; }
-  QString LastError() const { return m_error; }
-  void SetBackupMode(int mode) { m_dialogMode = mode; }
+  // Views of the session.
+  void SyncDrives();
+  void SyncRecordings();
+  void SelectRow(int row);
+  // Checks and selects only the current recording's row.
+  void SyncRecordListSelection(int current);
+
+  // 1 Backup, 0 Playback. Asking for the mode the visible dialog already
+  // has hides it; otherwise it is shown where it is.
+  void SetBackupMode(int mode);
   int DialogMode() const { return m_dialogMode; }
-  void SelectBackupFileSource() { m_sourceKind = 1; }
-  int SourceKind() const { return m_sourceKind; }
+  void SetRangePicker(bool end, TimeSeconds localTime);
+  TimeSeconds RangePicker(bool end) const;
+  QString SnapshotFolder() const;
+  QString BackupFolder() const;
+  void SetProgress(int percent);
+
+  // The radio buttons' handlers.
+  void OnBnClickedRemovableStorage();
+  void OnBnClickedBackupFile();
+  void OnBnClickedLocalDisk();
+  void SelectBackupFileSource() { OnBnClickedBackupFile(); }
+  // Browse: a file dialog for a ".sd" file.
+  void OnBnClickedBrowse();
+
+  // Controls, for the main window and the tests.
+  QComboBox* RemovableCombo() const { return m_removable; }
+  QComboBox* LocalCombo() const { return m_local; }
+  QTreeWidget* RecordList() const { return m_list; }
+  QLineEdit* BackupFileEdit() const { return m_backupFile; }
+  QRadioButton* Radio(SourceKind kind) const;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
 
  private:
+  QWidget* BuildSourcePanel();
+  QWidget* BuildSettingPanel();
+  void OnItemChanged(QTreeWidgetItem* item);
+  void OnSelectionChanged();
+  void OnDoubleClicked(QTreeWidgetItem* item);
+  void PickersFromRow(int row);
+  QList<int> SelectedRows() const;
+  void ShowOpenError();
+
   CMainDlg* const m_main;
-  int m_sourceKind = 2;   // 0 removable storage, 1 backup file, 2 local disk
-  int m_dialogMode = 1;   // 1 backup, 0 playback
-  int m_recordings = 0;
-  QString m_browseFolder;
-  QString m_error;
+  PlayerSession& m_s;
+  SourceControl& m_sources;
+  PlaybackControl& m_play;
+
+  // GUI thread only.
+  int m_dialogMode = 1;
+  bool m_busy = false;  // while the list is being rebuilt or restyled
+  QRadioButton* m_radioRemovable = nullptr;
+  QRadioButton* m_radioBackupFile = nullptr;
+  QRadioButton* m_radioLocal = nullptr;
+  QComboBox* m_removable = nullptr;
+  QComboBox* m_local = nullptr;
+  QLineEdit* m_backupFile = nullptr;
+  QPushButton* m_browse = nullptr;
+  QTreeWidget* m_list = nullptr;
+  QWidget* m_settingPanel = nullptr;
+  QLineEdit* m_snapshotFolder = nullptr;
+  QLineEdit* m_backupFolder = nullptr;
+  QDateTimeEdit* m_startPicker = nullptr;
+  QDateTimeEdit* m_endPicker = nullptr;
+  QProgressBar* m_progress = nullptr;
 };

@@ -14,6 +14,10 @@
 #include "engine/controller/EngineApi.h"
 #include "engine/controller/EngineMessages.h"
 #include "player/core/AppConfig.h"
+#include "player/core/CardDetection.h"
+#include "player/core/CardWatcher.h"
+#include "player/core/PlaybackControl.h"
+#include "player/core/SourceControl.h"
 #include "player/skin/BitmapSlider.h"
 #include "player/skin/DigiStatic.h"
 #include "player/skin/VxSkinButton.h"
@@ -65,7 +69,8 @@ bool CMainDlg::OnInitDialog() {
   setWindowTitle(Tr("TOVRIN PLAYER"));
   CreateControls();
   CreateChannelWindows();
-  m_diskDlg = new CDiskDlg(this);
+  CreatePlayback();
+  m_diskDlg = new CDiskDlg(this, m_session, *m_sources, *m_play);
   m_ioDlg = new IOdlg(this);
   m_mapDlg = new CMapDlg(this);
   CreateLists();
@@ -80,6 +85,10 @@ bool CMainDlg::OnInitDialog() {
   m_positionSlider->SetRange(0, 100);
   m_markBar->SetRange(0, 1);
   qApp->installEventFilter(this);
+  if (!m_cardWatcher) {
+    std::string why;
+    WatchCards(MakeSystemBlockEventSource(&why));
+  }
   RunCommandLine();
   return true;
 }
@@ -114,8 +123,8 @@ void CMainDlg::ApplyEngineSettings() {
   m_temperatureUnit = g_appConfig.Get(cfg::kSetEdrTemperature);
   EngSetObdUnits(m_ctrl, m_speedUnit, m_temperatureUnit);
   // No card settings yet: the local zone's whole hours.
-  m_timeOffset = LocalZoneOffset();
-  EngSetTimeOffset(m_ctrl, m_timeOffset);
+  m_session.timeOffset = LocalZoneOffset();
+  EngSetTimeOffset(m_ctrl, m_session.timeOffset);
 }
 
 void CMainDlg::CreateChannelWindows() {
@@ -196,6 +205,7 @@ void CMainDlg::CreateLists() {
   m_recordList->setSelectionBehavior(QAbstractItemView::SelectRows);
   for (int col = 0; col < 3; ++col) m_recordList->header()->resizeSection(col, 127);
   m_recordList->setGeometry(QRect(8, 12, 252, 410).adjusted(0, 0, 0, 0));
+  connect(m_recordList, &QTreeWidget::itemDoubleClicked, this, [this] { OnRecordListDoubleClicked(); });
   m_controls.insert(kIdRecordList, m_recordList);
 }
 
@@ -232,7 +242,7 @@ void CMainDlg::PlaceModeControls() {
   m_volumeSlider->setGeometry(ToQRect(g.volumeSlider));
   m_volumeSlider->SetBitmapChannel(g.volumeChannel, g.volumeActive);
   m_volumeSlider->SetRange(0, kVolumeSteps);
-  m_volumeSlider->SetPos(m_volumeIndex);
+  m_volumeSlider->SetPos(kVolumeIndexFull);
   m_volumeSlider->SetPageSize(10);
   // The calendar and the hour and minute timelines take their places here.
 }
@@ -272,6 +282,9 @@ void CMainDlg::DestroyWindow() {
   if (m_destroyed) return;
   m_destroyed = true;
   qApp->removeEventFilter(this);
+  delete m_cardWatcher;
+  m_cardWatcher = nullptr;
+  if (m_stepTimer) m_stepTimer->stop();
   if (m_ctrl) EngStop(m_ctrl);
   if (m_timerId) killTimer(m_timerId);
   m_timerId = 0;
@@ -317,11 +330,8 @@ bool CMainDlg::event(QEvent* e) {
 void CMainDlg::DispatchWindowMessage(const WindowMessageEvent& m) {
   switch (m.message()) {
     case WM_SKINSLIDER_PRESSED: OnSkinSliderPressed(static_cast<int>(m.wParam()), m.lParam()); break;
-    case WM_SKINSLIDER_RELEASED:
-      // What a release does to each kind belongs to the play controls.
-      m_sliderDragged = false;
-      NoteUserActivity();
-      break;
+    case WM_SKINSLIDER_RELEASED: m_play->OnSliderReleased(int(m.wParam()), m.lParam()); break;
+    case WM_SKINSLIDER_MOVING: m_play->OnSliderMoving(int(m.wParam()), m.lParam()); break;
     case WM_SLIDER_MOVING: OnSliderMoving(static_cast<int>(m.lParam())); break;
     case WM_VIDEO_SIZE_CHANGED: OnVideoSizeChanged(static_cast<int>(m.lParam())); break;
     case WM_CHANNEL_SHOW: OnChannelShow(static_cast<int>(m.lParam()), true); break;
@@ -362,11 +372,7 @@ void CMainDlg::OnTimer(int id) {
   if (!m_ctrl) return;
   // Channels still without pictures: look again every second.
   if (m_someChannelBlank) RunRefreshPass();
-  if (id == kTimerId1 && !m_sliderDragged) {
-    EngTimerTick(m_ctrl, 1);
-    // The position slider, its time and the calendar follow here while a
-    // recording is current.
-  }
+  m_play->OnTimer(id, FrameButtonHeld(kIdPrevFrame) || FrameButtonHeld(kIdNextFrame));
 }
 
 // A repaint only draws; the timer's work stays with the timer.
@@ -376,9 +382,7 @@ void CMainDlg::paintEvent(QPaintEvent* e) {
   DrawInstruments(p);
 }
 
-void CMainDlg::OnDataEnd(qintptr) {
-  // A finished raw backup is reported here; a channel's end changes nothing.
-}
+void CMainDlg::OnDataEnd(qintptr channel) { m_play->OnDataEnd(int(channel)); }
 
 void CMainDlg::OnTrailerReady() {
   // The G-sensor samples, the map and the instruments follow the trailer here.
@@ -402,8 +406,6 @@ void CMainDlg::OnCommand(int id) {
       if (!m_formatBusy && !m_configBusy) QTimer::singleShot(1, this, &CMainDlg::reject);
       return;
     case kIdMini: showMinimized(); return;
-    case kIdVolumeMax: SetVolumeIndex(m_volumeIndex + 1); break;
-    case kIdVolumeMin: SetVolumeIndex(m_volumeIndex - 1); break;
     case kIdLayout4:
       if (!m_mapReplay && m_channelLayout != 4) SetChannelLayout(4);
       break;
@@ -411,8 +413,9 @@ void CMainDlg::OnCommand(int id) {
       if (!m_mapReplay && m_channelLayout != 8) SetChannelLayout(8);
       break;
     default:
-      // Play controls, the recordings dialog, the map, the configuration,
-      // the format tool and the Wi-Fi settings answer here.
+      // The map, the configuration, the format tool and the Wi-Fi settings
+      // answer here too.
+      PlaybackCommand(id);
       break;
   }
   NoteUserActivity();
@@ -422,63 +425,24 @@ void CMainDlg::NoteUserActivity() {
   if (m_recordList) m_recordList->setFocus();
 }
 
-void CMainDlg::SyncRecordListSelection() {
-  // Selects the current recording in the recordings dialog's list.
-}
+void CMainDlg::OnSkinSliderPressed(int kind, qintptr) { m_play->OnSliderPressed(kind); }
 
-void CMainDlg::OnSkinSliderPressed(int kind, qintptr) {
-  m_sliderDragged = true;
-  if (kind == kSliderMarkBar) SyncRecordListSelection();
-}
+// Positions 0..27 as percent: 25 and above give full volume.
+void CMainDlg::OnSliderMoving(int position) { m_play->OnVolumeSliderMoving(position); }
 
-void CMainDlg::OnSliderMoving(int position) {
-  m_volumeIndex = std::clamp(position, 0, kVolumeSteps);
-  // Positions 0..27 as percent: 25 and above give full volume.
-  SetVolumePercent(position * 4);
-}
-
-void CMainDlg::SetVolumeIndex(int index) {
-  m_volumeIndex = std::clamp(index, 0, kVolumeSteps);
-  for (int c = 0; c < kChannelCount; ++c) EngSetVolume(m_ctrl, m_volumeIndex * 160 - 4320, c);
-  m_volumeSlider->SetPos(m_volumeIndex);
-}
-
-void CMainDlg::SetVolumePercent(int percent) {
-  if (percent <= 0 || percent >= 100) {
-    percent = percent <= 0 ? 0 : 100;
-    m_volumePercentSlider->SetPos(percent);
-  }
-  const int volume = percent == 0 ? -2700 : percent * 25 - 2500;
-  for (int c = 0; c < kChannelCount; ++c) EngSetVolume(m_ctrl, volume, c);
-}
+int CMainDlg::VolumeIndex() const { return m_play ? m_play->VolumeIndex() : kVolumeIndexFull; }
+bool CMainDlg::IsSliderDragged() const { return m_play && m_play->SliderDragging(); }
 
 // ---- sources ------------------------------------------------------------------
 
-int CMainDlg::OpenCommandLineFile(const QString& path) {
-  if (path.isEmpty()) return 0;
-  if (!m_diskDlg->LoadBackupFile(path, path) || m_diskDlg->RecordingCount() == 0) return 0;
-  m_diskDlg->hide();
-  OpenSourceForPlay();
-  m_cardDisk = -1;
-  m_diskDlg->SetBackupMode(1);
-  m_diskDlg->hide();
-  return 1;
-}
+int CMainDlg::OpenCommandLineFile(const QString& path) { return m_detect->OpenCommandLineFile(path.toStdString()); }
 
-bool CMainDlg::OpenSourceForPlay() {
-  const LoadedEntry* entry = EngReadIndex(m_ctrl);
-  if (!entry) return false;
-  EngSetTimeOffset(m_ctrl, m_timeOffset);
-  if (!EngPlay(m_ctrl, entry, 0)) return false;
-  for (int c = 0; c < m_channelLayout; ++c) m_channels[c]->show();
-  RefreshChannelWindows();
-  return true;
-}
+bool CMainDlg::OpenSourceForPlay() { return m_play->OpenSourceForPlay(nullptr, 0); }
 
 int CMainDlg::OnDeviceChange(unsigned event) {
-  // Card detection and auto-play answer here; the start-up scan counts.
-  if (event == kDeviceArrival) ++m_commandLineScans;
-  return 1;
+  if (event != kDeviceArrival) return 1;
+  ++m_commandLineScans;
+  return m_detect->OnDeviceChange({CardEventKind::Arrival, {}});
 }
 
 bool CMainDlg::LaunchOlderPlayer() {

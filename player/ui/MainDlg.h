@@ -14,9 +14,17 @@
 
 #include "engine/storage/CardTime.h"
 #include "player/core/MainLayout.h"
+#include "player/core/PlayerSession.h"
+#include "player/core/PlayerUi.h"
 #include "player/skin/VxSkinDialog.h"
 
 class CBitmapSlider;
+class CCardWatcher;
+class CardDetection;
+class IBlockEventSource;
+class PlaybackControl;
+class QTimer;
+class SourceControl;
 class CDigiStatic;
 class CDiskDlg;
 class CMapDlg;
@@ -37,7 +45,7 @@ struct ScreenSize {
   int width = 0, height = 0;
 };
 
-class CMainDlg : public CVxSkinDialog {
+class CMainDlg : public CVxSkinDialog, public PlayerUi {
   Q_OBJECT
 
  public:
@@ -84,11 +92,19 @@ class CMainDlg : public CVxSkinDialog {
   // State other windows read.
   CNlpCtrl* Controller() const { return m_ctrl; }
   EngineMessagePump* MessageTarget() const { return m_pump.get(); }
-  int CardDiskNumber() const { return m_cardDisk; }
-  bool HasCardDisk() const { return m_cardDisk != -1; }
-  TimeSeconds TimeOffset() const { return m_timeOffset; }
-  int VolumeIndex() const { return m_volumeIndex; }
-  bool IsSliderDragged() const { return m_sliderDragged; }
+  int CardDiskNumber() const { return m_session.cardDisk; }
+  bool HasCardDisk() const { return m_session.cardDisk != -1; }
+  TimeSeconds TimeOffset() const { return m_session.timeOffset; }
+  int VolumeIndex() const;
+  bool IsSliderDragged() const;
+  // The play state and sources the windows share, and their logic.
+  PlayerSession& Session() { return m_session; }
+  PlaybackControl& Playback() { return *m_play; }
+  SourceControl& Sources() { return *m_sources; }
+  CardDetection& Detection() { return *m_detect; }
+  CDiskDlg* DiskDlg() const { return m_diskDlg; }
+  // Card arrival and removal come from this source (udev by default).
+  void WatchCards(std::unique_ptr<IBlockEventSource> source);
   int CommandLineScans() const { return m_commandLineScans; }
 
   // Commands and handlers.
@@ -96,8 +112,8 @@ class CMainDlg : public CVxSkinDialog {
   void OnSkinSliderPressed(int kind, qintptr value);
   void OnSliderMoving(int position);
   void OnTimer(int id);
-  void NoteUserActivity();
-  void SyncRecordListSelection();
+  void NoteUserActivity() override;
+  void SyncRecordListSelection() override;
   // Plays a backup file named on the command line; 1 when it plays.
   int OpenCommandLineFile(const QString& path);
   // Opens and plays the open source from its first entry.
@@ -106,7 +122,7 @@ class CMainDlg : public CVxSkinDialog {
   int OnDeviceChange(unsigned event);
   // Starts the older recorder's own player when it is installed; the
   // program then closes in order. False when it is missing or does not start.
-  bool LaunchOlderPlayer();
+  bool LaunchOlderPlayer() override;
   bool LaunchedOlderPlayer() const { return m_launchedOlderPlayer; }
 
  protected:
@@ -117,6 +133,36 @@ class CMainDlg : public CVxSkinDialog {
   void timerEvent(QTimerEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void reject() override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
+
+  // PlayerUi: what the play logic asks of the windows.
+  std::optional<Credentials> AskCardPassword() override;
+  void ShowMessage(const std::string& text) override;
+  bool AskYesNo(const std::string& text) override;
+  void Defer(int ms, std::function<void()> fn) override;
+  void ShowPlayViews() override;
+  void StopPlayViews() override;
+  void ClearGsensorSamples() override;
+  void ResetMapTrack() override;
+  void FollowPlaybackTime(TimeSeconds localTime) override;
+  void FetchTelemetry() override;
+  void PlayControlsChanged() override;
+  bool ChannelWindowVisible(int channel) override;
+  GpsFix LastFix() override;
+  std::string SnapshotFolder() override;
+  void OpenFolder(const std::string& folder) override;
+  void StartStepRepeat() override;
+  void RecordingsChanged() override;
+  void SelectRecordingRow(int row) override;
+  void DrivesChanged() override;
+  void SetRecordingsDialogVisible(bool visible) override;
+  void SetRecordingsDialogMode(int mode) override;
+  void SetRangePicker(bool end, TimeSeconds localTime) override;
+  void SetBackupProgress(int percent) override;
+  void BackupFinished() override;
+  void SetCaption(const std::string& text) override;
+  void TimelineChanged() override;
 
  private:
   void ChooseUiMode();
@@ -130,8 +176,10 @@ class CMainDlg : public CVxSkinDialog {
   void ApplyStartLayout();
   void RunCommandLine();
   void DispatchWindowMessage(const WindowMessageEvent& m);
-  void SetVolumeIndex(int index);
-  void SetVolumePercent(int percent);
+  void CreatePlayback();
+  bool PlaybackCommand(int id);
+  bool FrameButtonHeld(int id) const;
+  void OnRecordListDoubleClicked();
   void DrawInstruments(class QPainter& p);
   void RunRefreshPass();
   bool HandleKey(QKeyEvent* e);
@@ -168,13 +216,13 @@ class CMainDlg : public CVxSkinDialog {
   LayoutRect m_viewCell;
   bool m_mapReplay = false;
 
-  int m_cardDisk = -1;
-  TimeSeconds m_timeOffset = 0;
+  PlayerSession m_session;
+  std::unique_ptr<PlaybackControl> m_play;
+  std::unique_ptr<SourceControl> m_sources;
+  std::unique_ptr<CardDetection> m_detect;
+  CCardWatcher* m_cardWatcher = nullptr;
+  QTimer* m_stepTimer = nullptr;  // the frame-step repeat while a step button is held
   int m_speedUnit = 0, m_temperatureUnit = 0;
-  int m_volumeIndex = kVolumeIndexFull;
-  int m_currentRecording = -1;
-  bool m_sliderDragged = false;
-  bool m_backupBusy = false;
   bool m_formatBusy = false, m_configBusy = false;
   bool m_someChannelBlank = false;
   bool m_refreshRepeat = false;

@@ -1,0 +1,230 @@
+#include "player/core/SourceControl.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "player/core/AppConfig.h"
+#include "player/core/DiskHeadRepair.h"
+
+namespace {
+
+std::string Tr(const char* english) { return g_appConfig.Translate(english); }
+
+std::string CollapseSlashes(std::string path) {
+  std::string out;
+  for (char c : path)
+    if (!(c == '/' && !out.empty() && out.back() == '/')) out.push_back(c);
+  return out;
+}
+
+bool EndsWithSd(const std::string& name, bool anyCase) {
+  if (name.size() < 3) return false;
+  std::string end = name.substr(name.size() - 3);
+  if (anyCase) std::transform(end.begin(), end.end(), end.begin(), [](unsigned char c) { return std::tolower(c); });
+  return end == ".sd";
+}
+
+}  // namespace
+
+std::string FirstBackupFileIn(const std::string& folder) {
+  std::error_code ec;
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string name = e.path().filename().string();
+    if (EndsWithSd(name, true) && e.is_regular_file(ec)) names.push_back(e.path().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names.empty() ? std::string() : names.front();
+}
+
+SourceControl::SourceControl(PlayerSession& session, PlayerUi& ui, PlaybackControl& play)
+    : m_s(session), m_ui(ui), m_play(play) {}
+
+void SourceControl::RefreshDrives() {
+  EnumerateDrives(&m_s.drives);
+  auto listed = [](const std::vector<DriveEntry>& list, const std::string& text) {
+    return std::any_of(list.begin(), list.end(), [&](const DriveEntry& e) { return e.text == text; });
+  };
+  if (!listed(m_s.drives.removable, m_s.removableText)) m_s.removableText.clear();
+  if (!listed(m_s.drives.local, m_s.localText)) m_s.localText.clear();
+  m_ui.DrivesChanged();
+}
+
+void SourceControl::SetSourceKind(SourceKind kind) {
+  m_s.sourceKind = kind;
+  m_ui.DrivesChanged();
+}
+
+const DriveEntry* SourceControl::FindListed(const std::string& text) const {
+  for (const auto* list : {&m_s.drives.removable, &m_s.drives.local})
+    for (const auto& e : *list)
+      if (e.text == text) return &e;
+  return nullptr;
+}
+
+bool SourceControl::SelectSourceDrive(const std::string& text) {
+  RefreshDrives();
+  for (const auto& e : m_s.drives.local)
+    if (e.text == text) {
+      m_s.sourceKind = SourceKind::LocalDisk;
+      m_s.localText = text;
+    }
+  for (const auto& e : m_s.drives.removable)
+    if (e.text == text) {
+      m_s.sourceKind = SourceKind::Removable;
+      m_s.removableText = text;
+    }
+  m_ui.DrivesChanged();
+  const bool ok = OpenDriveSource(text);
+  m_s.selectedDriveText = text;
+  return ok;
+}
+
+bool SourceControl::OpenDriveSource(const std::string& text) {
+  if (!OpenCardSource(text)) return false;
+  UpdateTimeOffset();
+  m_ui.TimelineChanged();
+  return true;
+}
+
+bool SourceControl::ResolveDriveNumber(const std::string& text) {
+  m_s.cardRootPath = text;
+  if (const DriveEntry* e = FindListed(text); e && e->diskNumber >= 0) {
+    m_s.cardDisk = e->diskNumber;
+    return true;
+  }
+  int disk = -1;
+  if (!GetPhysicalDriveNumber(text, &disk, nullptr)) return false;
+  m_s.cardDisk = disk;
+  return true;
+}
+
+void SourceControl::ForgetCard() {
+  m_play.CloseSource();
+  m_s.cardDisk = -1;
+  m_s.cardRootPath.clear();
+}
+
+bool SourceControl::OpenCardSource(const std::string& text) {
+  m_lastError.clear();
+  if (!ResolveDriveNumber(text)) {
+    m_s.cardRootPath.clear();
+    m_lastError = text + " is not a drive the viewer can open";
+    return false;
+  }
+  const int disk = m_s.cardDisk;
+  if (!LoadCardSettings(disk, &m_s.cardSettings)) {
+    m_s.cardSettings.magic = 0;  // nothing in an invalid sector counts as a password
+    m_s.passwordPassed = true;
+  } else if (!m_play.CheckPlaybackPassword()) {
+    m_s.passwordPassed = false;
+    ForgetCard();
+    return false;
+  } else {
+    m_s.passwordPassed = true;
+  }
+  EngOpenSource(m_s.ctrl, "tov2://" + std::to_string(disk));
+  m_s.backupFilePath.clear();
+  if (EngReadIndex(m_s.ctrl)) RepairHead(text);
+  BuildRecordingList(false);
+  return true;
+}
+
+void SourceControl::RepairHead(const std::string& text) {
+  if (!m_image) return;
+  int programDisk = -1;
+  GetPhysicalDriveNumber(g_appConfig.ProgramFolder(), &programDisk, nullptr);
+  RepairPrompts prompts{[this](const std::string& q) { return m_ui.AskYesNo(Tr(q.c_str())); }};
+  const RepairResult r = RepairCardHead({m_s.cardDisk, true, programDisk}, m_image(), prompts);
+  if (r.outcome == RepairOutcome::Unchanged || r.outcome == RepairOutcome::Declined) return;
+  if (r.outcome == RepairOutcome::Rewritten) {
+    m_ui.ShowMessage(Tr("The disk head of the card was rewritten.") + "\n" + text);
+    return;
+  }
+  std::string message = r.text.empty() ? std::string() : Tr(r.text.c_str());
+  if (!r.detail.empty()) message += (message.empty() ? "" : "\n") + r.detail;
+  m_ui.ShowMessage(message);
+}
+
+void SourceControl::ResetCardSettings() { ResetCardSettingsWithoutCard(&m_s.cardSettings, std::int32_t(m_s.timeOffset)); }
+
+void SourceControl::UpdateTimeOffset() {
+  m_s.timeOffset = CardZoneOffset(m_s.cardSettings);
+  EngSetTimeOffset(m_s.ctrl, m_s.timeOffset);
+}
+
+void SourceControl::LoadBackupFile(const std::string& folder, const std::string& path) {
+  m_s.browseFolder = folder;
+  m_play.Stop();
+  m_s.cardDisk = -1;
+  m_s.cardRootPath.clear();
+  ResetCardSettings();
+  EngOpenSource(m_s.ctrl, path);
+  m_s.backupFilePath = CollapseSlashes(path);
+  m_ui.DrivesChanged();
+  BuildRecordingList(false);
+}
+
+bool SourceControl::OpenBackupFile(const std::string& path) {
+  if (path.empty() || !EndsWithSd(path, false)) return false;
+  const std::string folder = m_s.browseFolder;
+  LoadBackupFile(folder, path);
+  return true;
+}
+
+void SourceControl::ClearRecordingLists() {
+  m_play.Stop();
+  m_s.recordings.Clear();
+  m_ui.RecordingsChanged();
+  m_ui.TimelineChanged();
+}
+
+void SourceControl::BuildRecordingList(bool keepFilter) {
+  m_play.SelectRecording(-1, false);
+  ClearRecordingLists();
+  m_s.recordings.Build(m_s.Walker(), m_s.timeOffset, m_s.backupFilePath, keepFilter);
+  m_lastError = m_s.recordings.Empty() ? EngGetLastError(m_s.ctrl) : std::string();
+  m_ui.RecordingsChanged();
+  m_ui.TimelineChanged();
+}
+
+void SourceControl::CycleFilter() {
+  m_play.SelectRecording(-1, false);
+  m_play.Stop();
+  m_s.recordings.CycleFilter(m_s.Walker(), m_s.timeOffset, m_s.backupFilePath);
+  m_ui.RecordingsChanged();
+  m_ui.TimelineChanged();
+}
+
+void SourceControl::OnRemovableSelected(const std::string& text) {
+  if (text.empty()) return;
+  RetryRemovable(text, 1, ++m_selectionGeneration);
+}
+
+void SourceControl::RetryRemovable(const std::string& text, int attempt, int generation) {
+  if (generation != m_selectionGeneration) return;
+  if (SelectSourceDrive(text)) {
+    if (m_s.recordings.Empty() && !m_lastError.empty()) m_ui.ShowMessage(m_lastError);
+    return;
+  }
+  if (!m_s.passwordPassed) return;  // a refused password ends the tries without a message
+  if (attempt < kDriveRetries) {
+    m_ui.Defer(kDriveRetryMs, [this, text, attempt, generation] { RetryRemovable(text, attempt + 1, generation); });
+    return;
+  }
+  m_ui.ShowMessage("open  " + text + " failed" + (m_lastError.empty() ? "" : "\n" + m_lastError));
+}
+
+void SourceControl::OnLocalSelected(const std::string& text) {
+  if (text.empty()) return;
+  ++m_selectionGeneration;
+  const DriveEntry* e = FindListed(text);
+  if (!e || !e->cdrom) {
+    if (SelectSourceDrive(text) && m_s.recordings.Empty() && !m_lastError.empty()) m_ui.ShowMessage(m_lastError);
+    return;
+  }
+  const std::string root = e->mountPoints.empty() ? std::string() : e->mountPoints.front();
+  m_s.sourceKind = SourceKind::BackupFile;
+  LoadBackupFile(root, root.empty() ? std::string() : FirstBackupFileIn(root));
+  SetSourceKind(SourceKind::BackupFile);
+}
