@@ -150,6 +150,7 @@ struct DriveState {
   std::string mountinfo = "/proc/self/mountinfo";
   std::string swaps = "/proc/swaps";
   std::map<int, std::string> numbered;  // numbers this module mapped -> device node
+  std::set<int> used;                   // every number handed out since start
 };
 
 DriveState& State() {
@@ -164,8 +165,10 @@ std::shared_ptr<IUdevSource> Source() {
   return s.source;
 }
 
-// Present disks keep their numbers; new ones take the lowest free number
-// that nobody else mapped; numbers of vanished disks are given back.
+// Present disks keep their numbers; numbers of vanished disks are given
+// back. A new disk takes the lowest number never handed out while there is
+// one, so a source still naming a pulled card's number does not meet the
+// next card under it; only then are numbers reused.
 void Number(DriveLists* lists) {
   DriveState& s = State();
   std::lock_guard guard(s.lock);
@@ -184,11 +187,14 @@ void Number(DriveLists* lists) {
     for (auto& e : *list) {
       for (const auto& [n, node] : s.numbered)
         if (node == e.text) e.diskNumber = n;
-      for (int n = 1; e.diskNumber < 0 && n <= kMaxDiskNumber; ++n) {
-        if (s.numbered.count(n) || DiskPath(n)) continue;
-        s.numbered[n] = e.text;
-        MapDisk(n, e.text);
-        e.diskNumber = n;
+      for (bool reuse : {false, true}) {
+        for (int n = 1; e.diskNumber < 0 && n <= kMaxDiskNumber; ++n) {
+          if (s.numbered.count(n) || DiskPath(n) || (!reuse && s.used.count(n))) continue;
+          s.numbered[n] = e.text;
+          s.used.insert(n);
+          MapDisk(n, e.text);
+          e.diskNumber = n;
+        }
       }
     }
   }
@@ -202,6 +208,7 @@ void SetUdevSource(std::shared_ptr<IUdevSource> source) {
   s.source = std::move(source);
   for (const auto& [n, node] : s.numbered) UnmapDisk(n);
   s.numbered.clear();
+  s.used.clear();
 }
 
 void SetMountTables(const std::string& mountinfo, const std::string& swaps) {

@@ -3,7 +3,8 @@
 // the local list (USB disks, optical drives). The disk that holds the system
 // (the root file system, any mounted system partition or active swap) is
 // never offered. Enumerating numbers the offered disks 1..9 and maps them in
-// the disk registry behind "tov2://N"; a disk keeps its number while present.
+// the disk registry behind "tov2://N"; a disk keeps its number while present,
+// and a pulled disk's number goes to another disk only once all are used.
 
 #include <cstdint>
 #include <memory>

@@ -55,6 +55,7 @@ bool PlaybackControl::OpenSourceForPlay(const LoadedEntry* entry, int eventIndex
   }
   EngSetTimeOffset(m_s.ctrl, m_s.timeOffset);
   if (!EngPlay(m_s.ctrl, entry, eventIndex)) return false;
+  m_playing = true;
   m_ui.ShowPlayViews();
   return true;
 }
@@ -181,6 +182,7 @@ void PlaybackControl::Replay() {
 
 void PlaybackControl::Stop() {
   m_stopped = true;
+  m_playing = false;
   m_paused = false;
   EngStop(m_s.ctrl);
   SetSpeedIndex(kNormalSpeedIndex);

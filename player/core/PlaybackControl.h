@@ -87,6 +87,8 @@ class PlaybackControl {
   const PlayControls& Controls() const { return m_controls; }
   bool Paused() const { return m_paused; }
   bool Stopped() const { return m_stopped; }
+  // A play was started and not stopped since (it may have reached the end).
+  bool Playing() const { return m_playing; }
   int SpeedIndex() const { return m_speedIndex; }
   int VolumeIndex() const { return m_volumeIndex; }
   bool SliderDragging() const { return m_sliderDragging; }
@@ -108,6 +110,7 @@ class PlaybackControl {
 
   bool m_paused = false;
   bool m_stopped = false;
+  bool m_playing = false;
   int m_speedIndex = kNormalSpeedIndex;  // -1 while playing backward
   int m_volumeIndex = kMaxVolumeIndex;
   std::int64_t m_seekStamp = 0;  // ms of the last seek or selection; the timer holds off after it

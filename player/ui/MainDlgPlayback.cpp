@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 
+#include "config/core/DiskHeadImage.h"
 #include "engine/controller/EngineApi.h"
 #include "player/core/AppConfig.h"
 #include "player/core/CardDetection.h"
@@ -38,6 +39,7 @@ void CMainDlg::CreatePlayback() {
   m_play = std::make_unique<PlaybackControl>(m_session, *this);
   m_sources = std::make_unique<SourceControl>(m_session, *this, *m_play);
   m_detect = std::make_unique<CardDetection>(m_session, *this, *m_play, *m_sources);
+  m_sources->SetDiskHeadImage(BuildDiskHeadImage);
   m_stepTimer = new QTimer(this);
   m_stepTimer->setInterval(kStepRepeatTickMs);
   connect(m_stepTimer, &QTimer::timeout, this, [this] {

@@ -89,16 +89,25 @@ TEST(DriveList, NumbersDisksInTheRegistry) {
   EXPECT_EQ(part, 0);
   EXPECT_FALSE(GetPhysicalDriveNumber("/dev/nothing", &disk, &part));
 
-  // sdb leaves: its number is given back; sdc keeps its own; a new disk takes the free one.
+  // sdb leaves: its number is given back; sdc keeps its own; the next disks
+  // take numbers not yet handed out, and sdb's only when none is left.
   udev->Remove("sdb");
   ASSERT_TRUE(EnumerateDrives(&lists));
   EXPECT_FALSE(DiskPath(b));
   udev->Add(FakeDisk("sdd", dir.File("d.img"), kGB, true));
   ASSERT_TRUE(EnumerateDrives(&lists));
   EXPECT_EQ(lists.local[0].diskNumber, c);
-  EXPECT_EQ(lists.removable[0].diskNumber, b);
-  EXPECT_EQ(FindDrive(b)->text, dir.File("d.img"));
-  EXPECT_FALSE(FindDrive(9));
+  EXPECT_EQ(lists.removable[0].diskNumber, 4);
+  EXPECT_FALSE(DiskPath(b));
+  for (int i = 0; i < 5; ++i) udev->Add(FakeDisk("sdq" + std::to_string(i), dir.File(std::to_string(i)), kGB, true));
+  ASSERT_TRUE(EnumerateDrives(&lists));  // numbers 5..9
+  EXPECT_FALSE(DiskPath(b));
+  udev->Add(FakeDisk("sdz", dir.File("z.img"), kGB, true));
+  ASSERT_TRUE(EnumerateDrives(&lists));
+  EXPECT_EQ(FindDrive(b)->text, dir.File("z.img"));
+  udev->Add(FakeDisk("sdzz", dir.File("zz.img"), kGB, true));  // all nine taken: unnumbered
+  ASSERT_TRUE(EnumerateDrives(&lists));
+  EXPECT_EQ(lists.removable.back().diskNumber, -1);
 
   auto disk2 = FakeDisk("sde", "/dev/sde", kGB, true);
   udev->Set({disk2, FakePartition(disk2, 1, "/dev/sde1")});
