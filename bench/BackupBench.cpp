@@ -3,12 +3,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <condition_variable>
 #include <filesystem>
-#include <mutex>
 #include <fstream>
 
 #include "bench/Bench.h"
+#include "bench/EndOfRun.h"
 #include "engine/controller/EngineApi.h"
 #include "engine/controller/EngineMessages.h"
 #include "engine/storage/CardIndex.h"
@@ -40,39 +39,14 @@ void ExtractBlocks(const std::string& image, const std::string& out) {
   }
 }
 
-// Counts messages as cheaply as the player's queued events; waits for the end.
-class EndTarget : public EngineMessageTarget {
- public:
-  void Post(EngineMessage m) override {
-    if (m.code != WM_DATA_END) return;
-    std::lock_guard<std::mutex> lock(m_lock);
-    m_ended = true;
-    m_cond.notify_all();
-  }
-  void WaitFor(unsigned, int, int timeoutMs) {
-    std::unique_lock<std::mutex> lock(m_lock);
-    m_cond.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_ended; });
-  }
-  void Clear() {
-    std::lock_guard<std::mutex> lock(m_lock);
-    m_ended = false;
-  }
-
- private:
-  std::mutex m_lock;
-  std::condition_variable m_cond;
-  bool m_ended = false;
-};
-
-double BackupSeconds(CNlpCtrl* ctrl, EndTarget& messages, const std::string& target) {
+double BackupSeconds(CNlpCtrl* ctrl, EndOfRun& end, const std::string& target) {
   std::vector<const LoadedEntry*> blocks;
   EngOpenSource(ctrl, "tov2://5");
   for (const LoadedEntry* e = EngReadIndex(ctrl); e; e = EngNextEntry(ctrl, e))
     if (!e->speculative) blocks.push_back(e);
-  messages.Clear();
   std::filesystem::remove(target);
   const double s = BestSeconds(1, [&] {
-    if (EngBackup(ctrl, target, blocks.data(), int(blocks.size()))) messages.WaitFor(WM_DATA_END, 1, 120000);
+    if (EngBackup(ctrl, target, blocks.data(), int(blocks.size()))) end.Wait(120000);
   });
   EngStop(ctrl);
   return EngGetRunResult(ctrl).state == RunState::Completed ? s : 1e300;
@@ -91,12 +65,12 @@ TOV_BENCH(RawBackup) {
   ExtractBlocks(image, dir.File("blocks.bin"));
   MapDisk(5, image);
 
-  EndTarget messages;
+  EndOfRun end;
   CNlpCtrl* ctrl = EngCreate();
-  EngSetNotifyWindow(ctrl, &messages, 0);
+  EngSetNotifyWindow(ctrl, &end, 0);
   double engine = 1e300, cp = 1e300;
   for (int run = 0; run < 3; ++run) {
-    engine = std::min(engine, BackupSeconds(ctrl, messages, dir.File("backup.sd")));
+    engine = std::min(engine, BackupSeconds(ctrl, end, dir.File("backup.sd")));
     std::filesystem::remove(dir.File("copy.bin"));
     cp = std::min(cp, ProgramSeconds({"cp", dir.File("blocks.bin"), dir.File("copy.bin")}) +
                           ProgramSeconds({"sync", dir.File("copy.bin")}));

@@ -3,12 +3,11 @@
 // the recording's own duration.
 
 #include <algorithm>
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 
 #include "bench/Bench.h"
+#include "bench/EndOfRun.h"
 #include "engine/controller/EngineApi.h"
 #include "engine/controller/EngineMessages.h"
 #include "engine/storage/CardIndex.h"
@@ -16,28 +15,6 @@
 #include "tools/fixture/StreamFixture.h"
 
 namespace {
-// Waits for the end of a run; every other message is dropped at once.
-class EndOfRun : public EngineMessageTarget {
- public:
-  void Post(EngineMessage m) override {
-    if (m.code != WM_DATA_END) return;
-    std::lock_guard<std::mutex> lock(m_lock);
-    m_ended = true;
-    m_cond.notify_all();
-  }
-  bool Wait(int timeoutMs) {
-    std::unique_lock<std::mutex> lock(m_lock);
-    const bool ended = m_cond.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_ended; });
-    m_ended = false;
-    return ended;
-  }
-
- private:
-  std::mutex m_lock;
-  std::condition_variable m_cond;
-  bool m_ended = false;
-};
-
 // The channel's H.264 and PCM as plain streams for ffmpeg.
 void WriteElementaryStreams(const FixtureChannel& ch, const std::string& h264, const std::string& pcm) {
   std::ofstream v(h264, std::ios::binary), a(pcm, std::ios::binary);

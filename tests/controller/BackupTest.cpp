@@ -150,9 +150,8 @@ TEST(Backup, BlocksOfSeveralBackupFilesGoIntoOneFile) {
   CardFixture a, b;
   a.blocks = MakeBlocks({0, 1, 1, MakeWall(2026, 5, 14, 8, 0, 0), 2, 32, 2, 4});
   b.blocks = MakeBlocks({0, 7, 500, MakeWall(2026, 5, 15, 9, 0, 0), 2, 32, 2, 4});
-  std::string error;
-  ASSERT_TRUE(WriteSdFile(a, dir.File("a.sd"), false, &error)) << error;
-  ASSERT_TRUE(WriteSdFile(b, dir.File("b.sd"), false, &error)) << error;
+  WriteBackupFile(a, dir, "a.sd");
+  WriteBackupFile(b, dir, "b.sd");
   Engine engine;
   EngResetEntryCount(engine.ctrl);
   auto blocks = engine.Open(dir.File("a.sd"));

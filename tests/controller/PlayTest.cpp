@@ -64,15 +64,6 @@ int PictureCount(const FixtureChannel& ch) {
   return pictures;
 }
 
-const std::string& DemoFile() {
-  static TempDir dir;
-  static const std::string path = [] {
-    std::string error;
-    if (!WriteSdFile(DemoStream().card, dir.File("demo.sd"), true, &error)) ADD_FAILURE() << error;
-    return dir.File("demo.sd");
-  }();
-  return path;
-}
 }  // namespace
 
 TEST(Play, TurningRoundSeeksToThePictureShownAndTheTickFollowsTheDirection) {
@@ -108,11 +99,10 @@ TEST(Play, TurningRoundSeeksToThePictureShownAndTheTickFollowsTheDirection) {
 TEST(Play, ARecordingPlaysToItsEndWithTheEnginesMessages) {
   TempDir dir;
   const StreamFixture f = SmallStreamFixture(3);
-  std::string error;
-  ASSERT_TRUE(WriteSdFile(f.card, dir.File("short.sd"), false, &error)) << error;
+  const std::string path = WriteBackupFile(f.card, dir, "short.sd");
   Player p;
   for (int c = 0; c < kChannelCount; ++c) EXPECT_TRUE(EngIsChannelBlank(p.ctrl, c)) << "before the first play";
-  const auto blocks = p.Open(dir.File("short.sd"));
+  const auto blocks = p.Open(path);
   ASSERT_EQ(blocks.size(), 1u);
   ASSERT_TRUE(EngPlay(p.ctrl, blocks[0], 0)) << EngGetLastError(p.ctrl);
   ASSERT_TRUE(EngPlay(p.ctrl, blocks[0], 0)) << "a second play succeeds and changes nothing";
@@ -148,7 +138,7 @@ TEST(Play, ARecordingPlaysToItsEndWithTheEnginesMessages) {
 TEST(Play, PauseSnapshotsSeekSpeedDirectionStepsAndVolume) {
   TempDir dir;
   Player p;
-  const auto blocks = p.Open(DemoFile());
+  const auto blocks = p.Open(DemoBackupFile());
   ASSERT_GE(blocks.size(), 2u);
   const TimeSeconds start = blocks[0]->Start();
   ASSERT_TRUE(EngPlay(p.ctrl, blocks[0], 0));

@@ -70,20 +70,9 @@ std::set<std::string> FilesIn(const std::string& folder) {
   return names;
 }
 
-const std::string& DemoPath() {
-  static TempDir dir;
-  static const std::string path = [] {
-    std::string error;
-    const std::string p = dir.File("demo.sd");
-    if (!WriteSdFile(DemoStream().card, p, true, &error)) ADD_FAILURE() << error;
-    return p;
-  }();
-  return path;
-}
-
 // Exports the first drive of the demo (its first two blocks) into `prefix` + ".avi".
 bool ExportFirstDrive(Engine& engine, const std::string& prefix) {
-  const auto blocks = engine.Open(DemoPath());
+  const auto blocks = engine.Open(DemoBackupFile());
   EXPECT_GE(blocks.size(), 2u);
   if (blocks.size() < 2) return false;
   return EngExport(engine.ctrl, prefix + ".avi", blocks[0], 0, blocks[0]->Start(), blocks[1]->End());
@@ -154,7 +143,7 @@ TEST(ExportRun, EachChannelsFileHoldsItsPicturesAndSoundAsTheRecorderWroteThem) 
 TEST(ExportRun, ATimeRangeGivesTheConsecutivePicturesFromAKeyPicture) {
   TempDir dir;
   Engine engine;
-  const auto blocks = engine.Open(DemoPath());
+  const auto blocks = engine.Open(DemoBackupFile());
   ASSERT_GE(blocks.size(), 2u);
   const TimeSeconds start = blocks[0]->Start() + 30, end = start + 20;
   ASSERT_TRUE(EngExport(engine.ctrl, dir.File("range.avi"), blocks[0], 0, start, end));
@@ -187,10 +176,8 @@ TEST(ExportRun, ATimeRangeGivesTheConsecutivePicturesFromAKeyPicture) {
 TEST(ExportRun, PartsSplitAtAKeyPictureAndTogetherHoldEverything) {
   TempDir dir;
   const StreamFixture f = SmallStreamFixture(30);
-  std::string error;
-  ASSERT_TRUE(WriteSdFile(f.card, dir.File("small.sd"), false, &error)) << error;
   Engine engine;
-  const auto blocks = engine.Open(dir.File("small.sd"));
+  const auto blocks = engine.Open(WriteBackupFile(f.card, dir, "small.sd"));
   ASSERT_EQ(blocks.size(), 1u);
   ASSERT_TRUE(engine.ctrl->CreateChannels());
   engine.ctrl->RecordCtx(0).SetPartBytes(120 << 10);
@@ -226,10 +213,8 @@ TEST(ExportRun, AFrameRateOfZeroStillGivesAPlayableFile) {
   StreamFixture f = SmallStreamFixture(4);
   for (FixtureBlock& b : f.card.blocks)
     for (FixtureChunk& c : b.chunks) c.frameRate = 0;
-  std::string error;
-  ASSERT_TRUE(WriteSdFile(f.card, dir.File("zero.sd"), false, &error)) << error;
   Engine engine;
-  const auto blocks = engine.Open(dir.File("zero.sd"));
+  const auto blocks = engine.Open(WriteBackupFile(f.card, dir, "zero.sd"));
   ASSERT_TRUE(EngExport(engine.ctrl, dir.File("zero.avi"), blocks[0], 0, blocks[0]->Start(), blocks[0]->End()));
   ASSERT_TRUE(engine.WaitForEnd());
   const ProbedAvi avi = ProbeAvi(dir.File("zero1.avi"));
@@ -241,7 +226,7 @@ TEST(ExportRun, AFrameRateOfZeroStillGivesAPlayableFile) {
 TEST(ExportRun, RefusesWhatCannotBeExported) {
   TempDir dir;
   Engine engine;
-  const auto blocks = engine.Open(DemoPath());
+  const auto blocks = engine.Open(DemoBackupFile());
   ASSERT_FALSE(blocks.empty());
   const TimeSeconds t = blocks[0]->Start();
   EXPECT_FALSE(EngExport(engine.ctrl, dir.File("a.avi"), blocks[0], 0, t + 10, t)) << "end before start";
