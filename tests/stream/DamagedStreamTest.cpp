@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/stream/WalkChecks.h"
+#include "tests/support/EngineDriver.h"
+#include "tools/fixture/Scenarios.h"
 
 namespace {
 
@@ -87,4 +89,34 @@ TEST_F(DamagedStreamTest, APathListIsPlayedFileAfterFileInOneRun) {
     const FixtureRecord& r = *want[i].record;
     ASSERT_EQ(got[i].bytes, std::vector<std::uint8_t>(ch.Bytes(r), ch.Bytes(r) + r.size)) << i;
   }
+}
+
+TEST_F(DamagedStreamTest, ChunkCountsAndEventsFromTheIndexStayInsideTheBlock) {
+  StreamFixture f = SmallStreamFixture(5, 0, 8);
+  // An index entry claiming 5000 chunks more than a block holds.
+  f.card.blocks[0].lastSeqOverride = f.card.blocks[0].chunks.front().seq + 5000;
+  SourceHarness h;
+  const auto entries = h.OpenBackup(WriteStreamBackup(f, m_dir, "long.sd"));
+  ASSERT_EQ(entries.size(), 1u);
+  ASSERT_TRUE(h.Play(entries[0], 1.0, 0, 40));  // an event slot past the sixteen there are
+  ASSERT_TRUE(h.WaitForEnd());
+  h.Drain();
+  h.Stop();
+  EXPECT_EQ(SplitTrailers(h.Video(0)).trailers.size(), f.Channel(0)->chunks.size());
+}
+
+TEST_F(DamagedStreamTest, ABackupCopiesEveryChosenBlockEvenWhereNumberingRestarts) {
+  Engine engine;
+  const std::string source = m_dir.File("restart.sd");
+  std::string error;
+  ASSERT_TRUE(WriteSdFile(ScenarioCard("seq-restart"), source, false, &error)) << error;
+  const auto blocks = engine.Open(source);
+  ASSERT_EQ(blocks.size(), 4u);  // sequences 7, 8, then 1, 2
+  const std::string target = m_dir.File("copy.sd");
+  ASSERT_TRUE(EngBackup(engine.ctrl, target, blocks.data(), int(blocks.size()))) << EngGetLastError(engine.ctrl);
+  ASSERT_TRUE(engine.WaitForEnd());
+  const RunResult r = EngGetRunResult(engine.ctrl);
+  EXPECT_EQ(r.state, RunState::Completed) << r.message;
+  Engine reopened;
+  EXPECT_EQ(reopened.Open(target).size(), 4u);
 }
