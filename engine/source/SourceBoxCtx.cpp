@@ -49,9 +49,41 @@ SourceLocation CSourceBoxCtx::Location() const {
   return SourceLocation{d.type, d.drive, d.path};
 }
 
-const LoadedEntry* CSourceBoxCtx::ReadCardIndex() { return m_index.ReadCardIndex(Location()); }
+const LoadedEntry* CSourceBoxCtx::ReadCardIndex() {
+  const SourceLocation where = Location();
+  std::lock_guard<std::mutex> lock(m_indexLock);
+  return m_index.ReadCardIndex(where);
+}
 
-const LoadedEntry* CSourceBoxCtx::NextEntry(const LoadedEntry* entry) { return m_index.NextEntry(entry); }
+const LoadedEntry* CSourceBoxCtx::NextEntry(const LoadedEntry* entry) {
+  std::lock_guard<std::mutex> lock(m_indexLock);
+  return m_index.NextEntry(entry);
+}
+
+int CSourceBoxCtx::EntryCount() const {
+  std::lock_guard<std::mutex> lock(m_indexLock);
+  return m_index.EntryCount();
+}
+
+void CSourceBoxCtx::ResetEntryCount() {
+  std::lock_guard<std::mutex> lock(m_indexLock);
+  m_index.ResetEntryCount();
+}
+
+std::string CSourceBoxCtx::IndexError() const {
+  std::lock_guard<std::mutex> lock(m_indexLock);
+  return m_index.LastError();
+}
+
+std::vector<const LoadedEntry*> CSourceBoxCtx::PlayListCopy() {
+  std::lock_guard<std::mutex> lock(m_indexLock);
+  return {m_index.PlayList().begin(), m_index.PlayList().end()};
+}
+
+void CSourceBoxCtx::SetPlayListToValid() {
+  std::lock_guard<std::mutex> lock(m_indexLock);
+  m_index.PlayList().assign(m_index.ValidList().begin(), m_index.ValidList().end());
+}
 
 bool CSourceBoxCtx::SetStart(const LoadedEntry* entry, int eventIndex) {
   {
@@ -87,14 +119,14 @@ bool CSourceBoxCtx::SetRange(const LoadedEntry* entry, int eventIndex, TimeSecon
 bool CSourceBoxCtx::Start() {
   for (int c = 0; c < kChannelCount; ++c)
     if (!m_controller->VideoQueue(c) || !m_controller->AudioQueue(c)) return false;
-  auto& play = m_index.PlayList();
   if (m_backupOrExport.load()) {
-    play.assign(m_index.ValidList().begin(), m_index.ValidList().end());
+    SetPlayListToValid();
     if (IsRawBackup() && !OpenBackupFile()) return false;
   } else {
     if (!m_reader.IsOpen() && !ReadCardIndex()) return false;
-    if (play.empty()) play.assign(m_index.ValidList().begin(), m_index.ValidList().end());
+    if (PlayListCopy().empty()) SetPlayListToValid();
   }
+  const std::vector<const LoadedEntry*> play = PlayListCopy();
   if (play.empty() && !IsRawBackup()) return false;
   m_currentTime.store(0);
   if (!play.empty()) {
@@ -124,6 +156,7 @@ void CSourceBoxCtx::Close() {
   m_reader.Close();
   m_backupList.clear();
   // The play list is the closed source's; the next source lists its own entries.
+  std::lock_guard<std::mutex> lock(m_indexLock);
   m_index.PlayList().clear();
 }
 
@@ -175,13 +208,9 @@ int CSourceBoxCtx::Run() {
   m_lastSeq = -1;
   m_afterSeek = false;
   m_seekT = 0;
-  std::vector<const LoadedEntry*> list;
-  if (IsRawBackup())
-    list = BackupBlocksOf(m_controller->Description().path);
-  else
-    list.assign(m_index.PlayList().begin(), m_index.PlayList().end());
-
-  bool stopped = list.empty() ? !IsRunning() : false;
+  std::vector<const LoadedEntry*> list =
+      IsRawBackup() ? BackupBlocksOf(m_controller->Description().path) : PlayListCopy();
+  bool stopped = false;
   bool failed = false;
   Cursor at = StartCursor(list);
   while (!list.empty()) {
@@ -213,7 +242,7 @@ int CSourceBoxCtx::Run() {
     FinishBackup(!failed);
     m_controller->PostToUi(WM_DATA_END, -1);
   }
-  m_index.ResetEntryCount();
+  ResetEntryCount();
   return 0;
 }
 
@@ -515,18 +544,18 @@ bool CSourceBoxCtx::SwitchToNextFile(std::vector<const LoadedEntry*>* list) {
   // The run goes on with the blocks of the next file, on this thread: the
   // other threads and the queues stay as they are.
   m_fileSwitch.store(true);
-  m_reader.Close();
+  {
+    std::lock_guard<std::mutex> lock(m_indexLock);
+    m_reader.Close();
+  }
   d.path = *next;
   d.type = type;
   m_controller->SetDescription(d);
   const LoadedEntry* first = ReadCardIndex();
   m_fileSwitch.store(false);
   if (!first) return false;
-  if (IsRawBackup())
-    *list = BackupBlocksOf(*next);
-  else
-    list->assign(m_index.ValidList().begin(), m_index.ValidList().end());
-  m_index.PlayList().assign(m_index.ValidList().begin(), m_index.ValidList().end());
+  SetPlayListToValid();
+  *list = IsRawBackup() ? BackupBlocksOf(*next) : PlayListCopy();
   m_lastSeq = -1;
   return !list->empty();
 }

@@ -39,12 +39,13 @@ class CSourceBoxCtx : public CSourceCtx {
   // Reads the index of the controller's source; the first entry, or null
   // (IndexError() says why). A second read of an open source only returns
   // the first entry again.
+  // The index calls may also come while the thread runs: the thread reads
+  // the next file's index when it moves along the path list.
   const LoadedEntry* ReadCardIndex();
   const LoadedEntry* NextEntry(const LoadedEntry* entry);
-  int EntryCount() const { return m_index.EntryCount(); }
-  void ResetEntryCount() { m_index.ResetEntryCount(); }
-  CCardIndex& Index() { return m_index; }
-  std::string IndexError() const { return m_index.LastError(); }
+  int EntryCount() const;
+  void ResetEntryCount();
+  std::string IndexError() const;
 
   // --- Runs (controlling thread).
   // Where the next play or export starts: an entry and the 1-based slot of
@@ -98,6 +99,8 @@ class CSourceBoxCtx : public CSourceCtx {
   };
 
   SourceLocation Location() const;
+  std::vector<const LoadedEntry*> PlayListCopy();
+  void SetPlayListToValid();
   void SetupChannels();
   Cursor StartCursor(const std::vector<const LoadedEntry*>& list);
   WalkEnd Walk(const std::vector<const LoadedEntry*>& list, Cursor* at);
@@ -120,6 +123,8 @@ class CSourceBoxCtx : public CSourceCtx {
   bool Backward() const;
 
   CStoReader m_reader;
+  // The index lock: the index and its lists (the play list included).
+  mutable std::mutex m_indexLock;
   CCardIndex m_index;
 
   // Set on the controlling thread while no thread runs; read by the walk.
