@@ -135,6 +135,26 @@ TEST(Play, ARecordingPlaysToItsEndWithTheEnginesMessages) {
   EXPECT_FALSE(EngGetLastTrailer(nullptr, &last));
 }
 
+TEST(Play, TheDemoPlaysFastToItsEndOnEveryChannel) {
+  Player p;
+  const auto blocks = p.Open(DemoBackupFile());
+  ASSERT_EQ(blocks.size(), 3u);
+  EXPECT_EQ(EngReadIndex(p.ctrl), blocks[0]) << "a source already read gives its first entry again";
+  EngSetSpeed(p.ctrl, 32.0);
+  const auto t0 = std::chrono::steady_clock::now();
+  ASSERT_TRUE(EngPlay(p.ctrl, blocks[0], 0));
+  ASSERT_TRUE(p.WaitForEnd(60000));
+  std::printf("demo at 32x: %.1f s\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  for (int c = 0; c < kChannelCount; ++c) {
+    EXPECT_EQ(p.messages.Count(WM_VIDEO_SIZE_CHANGED, c), 1) << c;
+    EXPECT_GT(p.Shown(c), 0) << c;
+    EXPECT_FALSE(EngIsChannelBlank(p.ctrl, c)) << c;
+  }
+  EXPECT_EQ(EngGetVideoWidth(p.ctrl, 0), 1280);
+  EXPECT_EQ(EngGetVideoHeight(p.ctrl, 7), 144);
+  EXPECT_EQ(p.messages.Count(WM_DATA_END, -1), 1);
+}
+
 TEST(Play, PauseSnapshotsSeekSpeedDirectionStepsAndVolume) {
   TempDir dir;
   Player p;

@@ -249,3 +249,16 @@ TEST(ExportRun, AFullFileSystemEndsWithAReportedErrorAndNoFileThatLooksWhole) {
   EngStop(engine.ctrl);
   EXPECT_TRUE(FilesIn(small.path()).empty()) << "no part, subtitles or table left behind";
 }
+
+TEST(ExportRun, AnExportClosedBeforeAnyPictureLeavesNoFile) {
+  TempDir dir;
+  Engine engine;
+  ASSERT_TRUE(engine.ctrl->CreateChannels());
+  ASSERT_TRUE(engine.ctrl->StartRecording(true, dir.File("empty.avi")));
+  const std::uint8_t idr[12] = {0, 0, 0, 1, 0x65, 0x88, 0x84, 0x21, 0x43, 0x5A, 0x11, 0x7F};
+  engine.ctrl->RecordCtx(0).WriteFrame(RecordFrameHeader::Picture(sizeof idr, 25, true, 1000), idr, sizeof idr, 0);
+  EXPECT_TRUE(engine.ctrl->RecordCtx(0).IsPartOpen());
+  EXPECT_TRUE(engine.ctrl->StartRecording(false, ""));
+  EXPECT_TRUE(FilesIn(dir.path()).empty()) << "a part of 24 bytes or less is deleted";
+  EXPECT_EQ(engine.messages.Count(WM_EXPORT_FILE_CLOSED), 1);
+}
