@@ -36,8 +36,7 @@ void CChannelDemux::Setup(int channel, CNlpCtrl* controller, CVBuffer2* video, C
   m_filled = m_scanned = 0;
   m_oversized = false;
   m_tailKnown = false;
-  m_collected.clear();
-  m_groupKeySeen = false;
+  ForgetCollected();
   m_cursorSpeed = controller ? controller->m_speed.load() : 1.0;
 }
 
@@ -49,8 +48,7 @@ void CChannelDemux::Reset(double speed, bool dropWaiting) {
   } else {
     m_video->CloseGroup();
   }
-  m_collected.clear();
-  m_groupKeySeen = false;
+  ForgetCollected();
   m_cursor.size = 0;
   m_cursor.type = kPacketNone;
   m_filled = m_scanned = 0;
@@ -253,20 +251,21 @@ void CChannelDemux::Collect(const MediaPacket& record) {
                            record.type == kPacketDecodeAlways;
   if (m_groupKeySeen && nonKeySlice) QueueCollected();
   m_collected.insert(m_collected.begin(), record);
+  m_collectedBytes += record.size;
   if (record.type == kPacketKey) m_groupKeySeen = true;
   // A group too large for half the ring cannot be played backward.
-  std::uint64_t bytes = 0;
-  for (const MediaPacket& r : m_collected) bytes += r.size;
-  if (bytes > m_video->RingSize() / 2) {
-    m_collected.clear();
-    m_groupKeySeen = false;
-  }
+  if (m_collectedBytes > m_video->RingSize() / 2) ForgetCollected();
 }
 
 void CChannelDemux::QueueCollected() {
   if (m_groupKeySeen)
     for (const MediaPacket& r : m_collected) m_video->Requeue(r, m_producer);
+  ForgetCollected();
+}
+
+void CChannelDemux::ForgetCollected() {
   m_collected.clear();
+  m_collectedBytes = 0;
   m_groupKeySeen = false;
 }
 

@@ -66,6 +66,7 @@ class CChannelDemux {
   void DeliverSound(const std::uint8_t* payload, std::uint32_t size, const DemuxChunk& chunk, bool exporting);
   void Collect(const MediaPacket& record);
   void QueueCollected();
+  void ForgetCollected();
   bool OpenGate();
 
   int m_channel = 0;
@@ -85,5 +86,6 @@ class CChannelDemux {
   double m_cursorSpeed = 1.0;   // speed of the last chunk cut
   MediaPacket m_sound;          // the audio queue's cursor
   std::vector<MediaPacket> m_collected;  // backward: records of the group being read, in stream order
+  std::uint64_t m_collectedBytes = 0;
   bool m_groupKeySeen = false;
 };

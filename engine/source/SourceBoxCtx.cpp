@@ -7,6 +7,7 @@
 
 #include "engine/controller/NlpCtrl.h"
 #include "engine/storage/CardLayout.h"
+#include "engine/storage/SourcePath.h"
 
 namespace {
 
@@ -20,20 +21,6 @@ constexpr std::size_t kFirstTrailerSampleBytes = 150;
 int LastChunkIndex(const LoadedEntry& e) {
   if (e.rec.lastChunkSeq < e.rec.firstChunkSeq) return 0;
   return int(std::min<std::uint32_t>(e.rec.lastChunkSeq - e.rec.firstChunkSeq, kMaxChunkIndex));
-}
-
-bool EndsWith(const std::string& s, const char* tail) {
-  const std::size_t n = std::strlen(tail);
-  if (s.size() < n) return false;
-  for (std::size_t i = 0; i < n; ++i)
-    if (std::tolower(static_cast<unsigned char>(s[s.size() - n + i])) != tail[i]) return false;
-  return true;
-}
-
-SourceType BackupFileType(const std::string& path) {
-  if (EndsWith(path, ".sd")) return kSourceSdFile;
-  if (EndsWith(path, ".ts")) return kSourceTsFile;
-  return kSourceNone;
 }
 
 }  // namespace
@@ -539,8 +526,8 @@ bool CSourceBoxCtx::SwitchToNextFile(std::vector<const LoadedEntry*>* list) {
   SourceDescription d = m_controller->Description();
   const std::optional<std::string> next = m_controller->AdvancePath(d.path);
   if (!next) return false;
-  const SourceType type = BackupFileType(*next);
-  if (type == kSourceNone) return false;
+  const SourceType type = ClassifySourcePath(*next).type;
+  if (!IsBackupFileType(type)) return false;
   // The run goes on with the blocks of the next file, on this thread: the
   // other threads and the queues stay as they are.
   m_fileSwitch.store(true);

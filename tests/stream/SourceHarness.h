@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/controller/NlpCtrl.h"
+#include "engine/storage/SourcePath.h"
 #include "platform/DiskRegistry.h"
 #include "tests/support/TempDir.h"
 #include "tools/fixture/StreamFixture.h"
@@ -86,7 +87,7 @@ class SourceHarness {
   std::vector<const LoadedEntry*> OpenBackup(const std::string& path) {
     SourceDescription d;
     d.path = path;
-    d.type = path.size() > 3 && path.substr(path.size() - 3) == ".ts" ? kSourceTsFile : kSourceSdFile;
+    d.type = ClassifySourcePath(path).type;
     ctrl.SetDescription(d);
     std::vector<const LoadedEntry*> entries;
     for (const LoadedEntry* e = ctrl.Source().ReadCardIndex(); e; e = ctrl.Source().NextEntry(e)) entries.push_back(e);
