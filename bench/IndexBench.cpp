@@ -1,6 +1,7 @@
 // Open-to-listed time of a large card against reading its index bytes with dd.
 
 #include "bench/Bench.h"
+#include "engine/controller/EngineApi.h"
 #include "engine/storage/CardIndex.h"
 #include "engine/storage/CardLayout.h"
 #include "platform/DiskRegistry.h"
@@ -23,6 +24,14 @@ TOV_BENCH(IndexRead) {
     CCardIndex index(reader, nullptr);
     listed = WalkEntries(index, index.ReadCardIndex({kSourceCard, 0, {}})).size();
   });
+  // The same through the flat interface, as the recordings dialog opens a card.
+  CNlpCtrl* ctrl = EngCreate();
+  const double flat = BestSeconds(5, [&] {
+    EngOpenSource(ctrl, "tov2://0");
+    for (const LoadedEntry* e = EngReadIndex(ctrl); e; e = EngNextEntry(ctrl, e)) {
+    }
+  });
+  EngDestroy(ctrl);
   const std::string count = std::to_string(card.blockCount);
   double dd = 1e300;
   for (int i = 0; i < 5; ++i) {
@@ -36,4 +45,6 @@ TOV_BENCH(IndexRead) {
   Report("index_read_ms", engine * 1000, "ms");
   Report("index_read_dd_ms", dd * 1000, "ms");
   Report("index_read_ratio_to_dd", engine / dd);
+  Report("index_open_listed_ms", flat * 1000, "ms");
+  Report("index_open_listed_ratio_to_dd", flat / dd);
 }

@@ -171,8 +171,13 @@ bool CCardIndex::ParseIndexEntries(const Copy& copy, int count, bool isCard, std
       highest = &e;
     }
   }
-  std::stable_sort(list->begin(), list->end(),
-                   [](const LoadedEntry* a, const LoadedEntry* b) { return a->Start() < b->Start(); });
+  // Each start time converted once: the conversion reads the time-zone file.
+  std::vector<std::pair<TimeSeconds, LoadedEntry*>> byStart;
+  byStart.reserve(list->size());
+  for (LoadedEntry* e : *list) byStart.emplace_back(e->Start(), e);
+  std::stable_sort(byStart.begin(), byStart.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t i = 0; i < byStart.size(); ++i) (*list)[i] = byStart[i].second;
   for (std::size_t i = 0; i + 1 < list->size(); ++i)
     if ((*list)[i]->IsOpen()) CloseAt((*list)[i], *(*list)[i + 1]);
   return true;
