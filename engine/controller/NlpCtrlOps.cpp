@@ -218,7 +218,7 @@ void CNlpCtrl::CloseExportWriters(bool completed) {
     r.message = m_exportJob.Failure();
   } else if (!completed) {
     r.state = RunState::Stopped;
-    r.message = "The export was stopped; " + std::to_string(parts) + " files were written";
+    r.message = "The export was stopped; " + std::to_string(parts) + " AVI files were written whole";
   } else if (parts == 0) {
     r.state = RunState::Failed;
     r.message = "Nothing was exported: the chosen time holds no pictures";

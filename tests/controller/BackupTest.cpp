@@ -25,24 +25,6 @@ std::string MakeCard(const TempDir& dir, int blocks, int chunksPerBlock = 64) {
   return path;
 }
 
-// Holds the source thread at the n-th trailer message until the run is stopped.
-class HoldAtTrailer : public RecordingMessageTarget {
- public:
-  HoldAtTrailer(int n, CNlpCtrl** ctrl) : m_n(n), m_ctrl(ctrl) {}
-  void Post(EngineMessage m) override {
-    const bool hold = m.code == WM_TRAILER_READY && ++m_seen == m_n;
-    RecordingMessageTarget::Post(std::move(m));
-    if (!hold) return;
-    m_held = true;
-    while ((*m_ctrl)->Source().IsRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  std::atomic<bool> m_held{false};
-
- private:
-  const int m_n;
-  CNlpCtrl** m_ctrl;
-  int m_seen = 0;  // source thread only
-};
 }  // namespace
 
 TEST(Backup, ACardBackupReopensAsTheSameBlocksByteForByte) {

@@ -262,3 +262,28 @@ TEST(ExportRun, AnExportClosedBeforeAnyPictureLeavesNoFile) {
   EXPECT_TRUE(FilesIn(dir.path()).empty()) << "a part of 24 bytes or less is deleted";
   EXPECT_EQ(engine.messages.Count(WM_EXPORT_FILE_CLOSED), 1);
 }
+
+TEST(ExportRun, AStoppedExportKeepsOnlyWholeFiles) {
+  TempDir dir;
+  CNlpCtrl* ctrl = EngCreate();
+  HoldAtTrailer target(400, &ctrl);  // about 25 s into the demo
+  EngSetNotifyWindow(ctrl, &target, 0);
+  EngOpenSource(ctrl, DemoBackupFile());
+  const LoadedEntry* first = EngReadIndex(ctrl);
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(EngExport(ctrl, dir.File("stopped.avi"), first, 0, first->Start(), first->Start() + 70));
+  while (!target.m_held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EngStop(ctrl);
+  const RunResult r = EngGetRunResult(ctrl);
+  EXPECT_EQ(r.state, RunState::Stopped);
+  EXPECT_NE(r.message.find("8 AVI files"), std::string::npos) << r.message;
+  EngDestroy(ctrl);
+  for (const std::string& name : FilesIn(dir.path())) {
+    EXPECT_EQ(name.find(".partial"), std::string::npos) << name;
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".avi") {
+      const ProbedAvi avi = ProbeAvi(dir.File(name));
+      EXPECT_TRUE(avi.ok && !avi.Video().empty()) << name << " is whole";
+    }
+  }
+  EXPECT_EQ(FilesIn(dir.path()).size(), 24u);
+}

@@ -38,6 +38,25 @@ struct Engine {
   bool Ended() const { return messages.Count(WM_DATA_END, -1) >= 1; }
 };
 
+// Holds the source thread at the n-th trailer message until the run is stopped.
+class HoldAtTrailer : public RecordingMessageTarget {
+ public:
+  HoldAtTrailer(int n, CNlpCtrl** ctrl) : m_n(n), m_ctrl(ctrl) {}
+  void Post(EngineMessage m) override {
+    const bool hold = m.code == WM_TRAILER_READY && ++m_seen == m_n;
+    RecordingMessageTarget::Post(std::move(m));
+    if (!hold) return;
+    m_held = true;
+    while ((*m_ctrl)->Source().IsRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  std::atomic<bool> m_held{false};
+
+ private:
+  const int m_n;
+  CNlpCtrl** m_ctrl;
+  int m_seen = 0;  // source thread only
+};
+
 inline std::string ReadBytes(const std::string& path, std::int64_t at, std::size_t n) {
   std::ifstream f(path, std::ios::binary);
   f.seekg(at);
