@@ -128,7 +128,10 @@ class CNlpCtrl {
   // the export writers, and resets speed, pause, seek and clocks.
   void Stop();
   void SetSpeed(double speed);
-  void Pause(bool paused) { m_pause.store(paused); }
+  void Pause(bool paused) {
+    if (!paused) m_resumes.fetch_add(1);
+    m_pause.store(paused);
+  }
   void Seek(TimeSeconds time);
   void SetVolume(int channel, int volume);
   // Once a second: moves the counters into the last-second values and the
@@ -220,6 +223,9 @@ class CNlpCtrl {
   std::atomic<bool> m_playing{false};         // controlling thread: 1 from a start until the next stop
   std::atomic<double> m_speed{1.0};           // controlling thread; negative plays backward
   std::atomic<bool> m_pause{false};           // controlling thread; video threads set it after a step
+  // Counts Pause(false): a paused video thread resumes on it even when another
+  // channel's single step has set the pause flag again before it looked.
+  std::atomic<unsigned> m_resumes{0};
   std::atomic<std::int32_t> m_seekTarget{0};  // card seconds, 0 none; the controlling thread sets it,
                                               // the source and video threads clear it when reached
   std::atomic<TimeSeconds> m_mediaClock{0};   // the clock channel's audio thread, the source, the tick

@@ -287,7 +287,8 @@ void CVideoCtx::Pace(const PacketInfo& info) {
 
 void CVideoCtx::WaitWhilePaused() {
   m_controller->HoldAudio(m_channel, true);
-  while (IsRunning() && m_controller->m_pause) {
+  const unsigned resumes = m_controller->m_resumes;
+  while (IsRunning() && m_controller->m_pause && m_controller->m_resumes == resumes) {
     ServeRenderRequest();
     SleepWhileRunning(kIdleMs);
   }

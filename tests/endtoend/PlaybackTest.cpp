@@ -2,8 +2,8 @@
 // the fixture's count and order, forward, fast, backward and by steps, the
 // channels in step with each other, the overlay where it belongs.
 
-#include "tests/playback/PlaybackFixture.h"
-#include "tests/playback/PlaybackHarness.h"
+#include "tests/endtoend/PlaybackFixture.h"
+#include "tests/endtoend/PlaybackHarness.h"
 
 namespace {
 // The picture channel c showed last at or before `tick` (-1: none yet).
@@ -55,13 +55,13 @@ TEST(Playback, FastPlayShowsTheKeyPicturesOnly) {
 }
 
 TEST(Playback, BackwardShowsPicturesLastFirst) {
-  Playback play(EightChannelTrip());
+  // Long enough that the source still reads when play turns round.
+  Playback play(LongSingleChannelTrip());
   ASSERT_TRUE(play.Play(1.0));
   ASSERT_TRUE(play.WaitForPictures(0, 110));  // past the fourth second
   EngSetSpeed(play.Ctrl(), -1.0);
   const std::size_t turn = play.Shown(0).size();
   ASSERT_TRUE(play.WaitForEnd());
-  ASSERT_TRUE(play.WaitForPictures(0, int(turn) + 50));
   play.Settle();
   const std::vector<int> shown = play.Shown(0);
   // After the turn: one picture back each time, whole groups of 25.
@@ -71,23 +71,29 @@ TEST(Playback, BackwardShowsPicturesLastFirst) {
   ASSERT_GE(back.size(), 50u);
   for (std::size_t i = 1; i < back.size(); ++i) EXPECT_EQ(back[i], back[i - 1] - 1) << "at " << i;
   EXPECT_EQ(back.back() % 25, 0) << "a group shows down to its key picture";
+  EXPECT_LE(back.back(), 25) << "down to the start of the recording but its first group";
 }
 
-TEST(Playback, AStepShowsTheNextPictureAndPauses) {
+TEST(Playback, AStepShowsTheNextPictureOnEveryChannelAndPauses) {
   Playback play(EightChannelTrip());
   ASSERT_TRUE(play.Play(1.0));
-  ASSERT_TRUE(play.WaitForPictures(0, 30));
+  ASSERT_TRUE(play.WaitForPictures(7, 30));
   EngPause(play.Ctrl(), true);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  const std::vector<int> before = play.Shown(0);
-  EngSetSpeed(play.Ctrl(), 1.1);
-  EngPause(play.Ctrl(), false);
-  ASSERT_TRUE(play.WaitForPictures(0, play.Surface(0).PresentCount() + 1));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const std::vector<int> after = play.Shown(0);
-  ASSERT_EQ(after.size(), before.size() + 1);
-  EXPECT_EQ(after.back(), before.back() + 1);
-  EXPECT_TRUE(play.Ctrl()->m_pause.load()) << "a step leaves the engine paused";
+  std::vector<std::vector<int>> before;
+  for (int c = 0; c < 8; ++c) before.push_back(play.Shown(c));
+  for (int step = 1; step <= 3; ++step) {
+    EngSetSpeed(play.Ctrl(), 1.1);
+    EngPause(play.Ctrl(), false);
+    for (int c = 0; c < 8; ++c) ASSERT_TRUE(play.WaitForPictures(c, int(before[std::size_t(c)].size()) + step));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(play.Ctrl()->m_pause.load()) << "a step leaves the engine paused";
+  }
+  for (int c = 0; c < 8; ++c) {
+    const std::vector<int> after = play.Shown(c);
+    ASSERT_EQ(after.size(), before[std::size_t(c)].size() + 3) << "channel " << c << ": one picture a step";
+    EXPECT_EQ(after.back(), before[std::size_t(c)].back() + 3) << "channel " << c;
+  }
 }
 
 TEST(Playback, OverlayIsDrawnWhereItBelongs) {

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "engine/audio/AudioSink.h"
-#include "tests/playback/PlaybackFixture.h"
-#include "tests/playback/PlaybackHarness.h"
+#include "tests/endtoend/PlaybackFixture.h"
+#include "tests/endtoend/PlaybackHarness.h"
 
 namespace {
 std::vector<std::int16_t> Samples(const std::vector<std::uint8_t>& bytes) {
@@ -15,14 +15,25 @@ std::vector<std::int16_t> Samples(const std::vector<std::uint8_t>& bytes) {
   return s;
 }
 
-// Where in the fixture's sound for channel c the played samples start
-// (every fixture sample is odd, so the first non-zero one tells).
-std::int64_t Align(const std::vector<std::int16_t>& played, std::size_t first, int c, double gain) {
-  for (std::int64_t i = 0; i < 8000 * 6; ++i) {
+// The sound the fixture wrote for channel c, record after record.
+std::vector<std::int16_t> Written(const StreamFixture& f, int c) {
+  std::vector<std::uint8_t> bytes;
+  for (const FixtureRecord& r : f.Channel(c)->records)
+    if (r.kind == kFixturePcm) {
+      const auto payload = f.Channel(c)->Payload(r);
+      bytes.insert(bytes.end(), payload.begin(), payload.end());
+    }
+  return Samples(bytes);
+}
+
+// Where `played` from `first` on starts in the written sound, with the gain.
+std::int64_t Align(const std::vector<std::int16_t>& played, std::size_t first, const std::vector<std::int16_t>& written,
+                   double gain) {
+  for (std::size_t i = 0; i + 64 < written.size(); ++i) {
     bool same = true;
-    for (std::size_t k = 0; k < 16 && same; ++k)
-      same = played[first + k] == std::int16_t(std::lround(FixtureSample(c, i + std::int64_t(k)) * gain));
-    if (same) return i;
+    for (std::size_t k = 0; k < 64 && same && first + k < played.size(); ++k)
+      same = played[first + k] == std::int16_t(std::lround(written[i + k] * gain));
+    if (same) return std::int64_t(i);
   }
   return -1;
 }
@@ -46,11 +57,12 @@ TEST(PlaybackSound, ArrivesInOrderWithTheVolume) {
   const auto first = std::find_if(played.begin(), played.end(), [](std::int16_t v) { return v != 0; });
   ASSERT_NE(first, played.end()) << "no sound reached the sink";
   const std::size_t at = std::size_t(first - played.begin());
-  const std::int64_t start = Align(played, at, 0, gain);
+  const auto written = Written(EightChannelTrip(), 0);
+  const std::int64_t start = Align(played, at, written, gain);
   ASSERT_GE(start, 0) << "the first samples are not the recording's";
   std::size_t matched = 0;
-  for (std::size_t k = at; k < played.size(); ++k, ++matched)
-    if (played[k] != std::int16_t(std::lround(FixtureSample(0, start + std::int64_t(k - at)) * gain))) break;
+  for (std::size_t k = at; k < played.size() && std::size_t(start) + k - at < written.size(); ++k, ++matched)
+    if (played[k] != std::int16_t(std::lround(written[std::size_t(start) + k - at] * gain))) break;
   EXPECT_GE(matched, 8000u) << "at least a second of sound in order";
   EXPECT_FALSE(muted.empty());
   EXPECT_TRUE(std::all_of(muted.begin(), muted.end(), [](std::int16_t v) { return v == 0; })) << "-2700 is silence";

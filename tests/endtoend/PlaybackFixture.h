@@ -18,3 +18,10 @@ inline const StreamFixture& EightChannelTrip() {
   }();
   return fixture;
 }
+
+// One channel for half a minute: the source is still reading while the
+// first seconds play.
+inline const StreamFixture& LongSingleChannelTrip() {
+  static const StreamFixture fixture = SmallStreamFixture(30, 0, 8);
+  return fixture;
+}

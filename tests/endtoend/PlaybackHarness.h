@@ -56,8 +56,17 @@ class Playback {
     }
     return false;
   }
-  // Lets the last pictures after the end of the data be presented.
-  void Settle() const { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
+  // Waits until channel c has presented nothing new for half a second: the
+  // pictures queued before the end of the data have all been shown.
+  void Settle(int c = 0, int timeoutMs = 60000) const {
+    int last = -1;
+    for (int i = 0; i < timeoutMs / 500; ++i) {
+      const int now = m_surfaces[std::size_t(c)]->PresentCount();
+      if (now == last) return;
+      last = now;
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+  }
 
   // The picture numbers channel c presented, in order, repeats of one
   // picture (a redraw) counted once.
