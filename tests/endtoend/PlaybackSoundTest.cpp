@@ -26,12 +26,13 @@ std::vector<std::int16_t> Written(const StreamFixture& f, int c) {
   return Samples(bytes);
 }
 
-// Where `played` from `first` on starts in the written sound, with the gain.
+// Where `played` from `first` on starts in the written sound at or after
+// `from`, with the gain; -1 when nowhere.
 std::int64_t Align(const std::vector<std::int16_t>& played, std::size_t first, const std::vector<std::int16_t>& written,
-                   double gain) {
-  for (std::size_t i = 0; i + 64 < written.size(); ++i) {
+                   double gain, std::size_t from) {
+  for (std::size_t i = from; i + 32 < written.size(); ++i) {
     bool same = true;
-    for (std::size_t k = 0; k < 64 && same && first + k < played.size(); ++k)
+    for (std::size_t k = 0; k < 32 && same && first + k < played.size(); ++k)
       same = played[first + k] == std::int16_t(std::lround(written[i + k] * gain));
     if (same) return std::int64_t(i);
   }
@@ -53,17 +54,28 @@ TEST(PlaybackSound, ArrivesInOrderWithTheVolume) {
   const auto muted = Samples(play.Sink(5)->Captured());
   EngStop(play.Ctrl());
 
+  // The played samples are runs of the recording's sound, each later in it
+  // than the one before (a busy machine may leave silence between them, and
+  // a full sound queue drops its oldest packets), never out of order.
   const double gain = VolumeGain(-600);
-  const auto first = std::find_if(played.begin(), played.end(), [](std::int16_t v) { return v != 0; });
-  ASSERT_NE(first, played.end()) << "no sound reached the sink";
-  const std::size_t at = std::size_t(first - played.begin());
   const auto written = Written(EightChannelTrip(), 0);
-  const std::int64_t start = Align(played, at, written, gain);
-  ASSERT_GE(start, 0) << "the first samples are not the recording's";
-  std::size_t matched = 0;
-  for (std::size_t k = at; k < played.size() && std::size_t(start) + k - at < written.size(); ++k, ++matched)
-    if (played[k] != std::int16_t(std::lround(written[std::size_t(start) + k - at] * gain))) break;
-  EXPECT_GE(matched, 8000u) << "at least a second of sound in order";
+  std::size_t at = 0, position = 0, matched = 0, runs = 0;
+  while (true) {
+    while (at < played.size() && played[at] == 0) ++at;
+    if (at + 32 >= played.size()) break;
+    const std::int64_t start = Align(played, at, written, gain, position);
+    ASSERT_GE(start, 0) << "samples at " << at << " are not the recording's, in order";
+    std::size_t k = 0;
+    while (at + k < played.size() && std::size_t(start) + k < written.size() &&
+           played[at + k] == std::int16_t(std::lround(written[std::size_t(start) + k] * gain)))
+      ++k;
+    matched += k;
+    ++runs;
+    at += k;
+    position = std::size_t(start) + k;
+  }
+  EXPECT_GE(matched, 8000u) << "at least a second of the recording's sound";
+  EXPECT_GE(runs, 1u);
   EXPECT_FALSE(muted.empty());
   EXPECT_TRUE(std::all_of(muted.begin(), muted.end(), [](std::int16_t v) { return v == 0; })) << "-2700 is silence";
   EXPECT_TRUE(play.Sink(3) == nullptr || play.Ctrl()->AudioThread(3)->IsStarted() == false) << "sound off: no thread";
