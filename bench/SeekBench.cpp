@@ -1,0 +1,135 @@
+// Seek latency: from a seek while eight 1280 x 720 channels play at 1x to
+// the first picture of the new place on every channel, also in units of
+// the time one group of pictures takes to decode.
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include <QGuiApplication>
+
+#include "bench/Bench.h"
+#include "engine/audio/AudioCtx.h"
+#include "engine/controller/EngineApi.h"
+#include "engine/controller/EngineMessages.h"
+#include "engine/controller/NlpCtrl.h"
+#include "engine/decode/CodecCtx.h"
+#include "engine/present/HeadlessSurface.h"
+#include "engine/present/Tick.h"
+#include "engine/storage/CardIndex.h"
+#include "tests/support/TempDir.h"
+#include "tools/fixture/StreamFixture.h"
+
+namespace {
+constexpr int kChannels = 8;
+// Long enough that the source, which reads about ten seconds ahead, is
+// still reading at every seek (a seek after its end is not served).
+constexpr int kSeconds = 60;
+
+const StreamFixture& SeekFixture() {
+  static const StreamFixture fixture = [] {
+    StreamFixture f;
+    f.card.blockCount = 8;
+    f.card.prepared = MakeWall(2026, 5, 1, 9, 30, 0);
+    StreamRunSpec spec;
+    spec.blocks = BlockRun{0, 1, 1, MakeWall(2026, 5, 14, 9, 0, 0), 4, kSeconds * 68 / 4, kChannels, 68};
+    for (int c = 0; c < kChannels; ++c) spec.channels.push_back({c, 9, 400});
+    AddStreamRun(spec, &f);
+    return f;
+  }();
+  return fixture;
+}
+
+// Wall milliseconds to decode channel 0's first group of pictures.
+double GroupDecodeMs(const StreamFixture& f) {
+  const FixtureChannel* ch = f.Channel(0);
+  std::vector<std::vector<std::uint8_t>> group;
+  int keys = 0;
+  for (const FixtureRecord& r : ch->records) {
+    if (r.kind != kFixtureNal) continue;
+    if (r.nalHeader == 0x67 && ++keys == 2) break;
+    std::vector<std::uint8_t> nal = {0, 0, 0, 1};
+    const auto payload = ch->Payload(r);
+    nal.insert(nal.end(), payload.begin(), payload.end());
+    group.push_back(std::move(nal));
+  }
+  return 1000 * BestSeconds(5, [&] {
+    CCodecCtx codec;
+    codec.Open(0, 0, 0);
+    for (const auto& nal : group) {
+      codec.Send(nal.data(), nal.size(), 0);
+      while (codec.Receive()) {}
+    }
+  });
+}
+}  // namespace
+
+TOV_BENCH(SeekLatency) {
+  static int argc = 1;
+  static char name[] = "tovbench";
+  static char* argv[] = {name, nullptr};
+  if (!QCoreApplication::instance()) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    new QGuiApplication(argc, argv);
+  }
+  const StreamFixture& f = SeekFixture();
+  TempDir dir;
+  std::string error;
+  if (!WriteSdFile(f.card, dir.File("seek.sd"), true, &error)) return Report("seek_failed", 0);
+  RecordingMessageTarget messages;
+  CNlpCtrl* ctrl = EngCreate();
+  EngSetNotifyWindow(ctrl, &messages, 0);
+  std::vector<std::unique_ptr<CHeadlessSurface>> surfaces;
+  for (int c = 0; c < kChannels; ++c) {
+    surfaces.push_back(std::make_unique<CHeadlessSurface>());
+    EngSetChannelWindow(ctrl, surfaces.back().get(), c);
+  }
+  ctrl->CreateChannels();
+  for (int c = 0; c < kChannels; ++c) ctrl->AudioThread(c)->SetSinkKind(AudioSinkKind::Null);
+  EngOpenSource(ctrl, dir.File("seek.sd"));
+  const LoadedEntry* first = EngReadIndex(ctrl);
+  if (!first || !EngPlay(ctrl, first, 0)) {
+    EngDestroy(ctrl);
+    return Report("seek_failed", 0);
+  }
+  const TimeSeconds start = CardTimeToTime(WallToCardTime(MakeWall(2026, 5, 14, 9, 0, 0)));
+  while (surfaces[kChannels - 1]->PresentCount() < 25) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::vector<double> latencies;
+  for (int target : {12, 4, 20, 9, 28, 16, 36, 24, 44, 30}) {
+    std::vector<std::size_t> seen(kChannels);
+    for (int c = 0; c < kChannels; ++c) seen[std::size_t(c)] = surfaces[std::size_t(c)]->Records().size();
+    const Tick t0 = TickNow();
+    EngSeek(ctrl, start + target);
+    // The first picture of every channel within a second of the target.
+    std::int64_t latest = -1;
+    for (int c = 0; c < kChannels && latest != -2; ++c) {
+      for (int tries = 0;; ++tries) {
+        const auto records = surfaces[std::size_t(c)]->Records();
+        auto it = std::find_if(records.begin() + long(seen[std::size_t(c)]), records.end(),
+                               [&](const CHeadlessSurface::Record& r) { return std::abs(r.channelTime - (start + target)) <= 1; });
+        if (it != records.end()) {
+          latest = std::max<std::int64_t>(latest, std::int64_t(Tick(it->tickMs) - t0));
+          break;
+        }
+        if (tries > 1000) {
+          latest = -2;
+          break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    }
+    if (latest >= 0) latencies.push_back(double(latest));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  EngDestroy(ctrl);
+  if (latencies.empty()) return Report("seek_failed", 0);
+  std::sort(latencies.begin(), latencies.end());
+  const double median = latencies[latencies.size() / 2], worst = latencies.back();
+  const double gop = GroupDecodeMs(f);
+  Report("seek_8ch_720p_seeks", double(latencies.size()));
+  Report("seek_8ch_720p_median_ms", median, "ms");
+  Report("seek_8ch_720p_worst_ms", worst, "ms");
+  Report("seek_gop_decode_ms", gop, "ms");
+  Report("seek_median_in_gop_decodes", median / gop);
+  Report("seek_worst_in_gop_decodes", worst / gop);
+}
