@@ -189,6 +189,8 @@ class CNlpCtrl {
   CChannelPacing& Pacing() { return m_pacing; }
   void SetAllRates(double speed);
   void PaceChannels(int channel, std::int64_t streamTime, double frameRate);
+  // Ends every channel's pacing wait at once (a seek or a new speed).
+  void WakePacers();
 
   // --- Hooks the source thread calls on the channels' threads (any thread).
   // The channel's audio thread empties its sound buffer.

@@ -72,6 +72,10 @@ void CNlpCtrl::PaceChannels(int channel, std::int64_t streamTime, double frameRa
   m_pacing.Pace(channel, streamTime, frameRate, pacers);
 }
 
+void CNlpCtrl::WakePacers() {
+  for (auto& pacer : m_pacers) pacer->Wake();
+}
+
 void CNlpCtrl::EmptySoundBuffer(int channel) {
   if (CAudioCtx* audio = AudioThread(channel)) audio->EmptyBuffer();
 }

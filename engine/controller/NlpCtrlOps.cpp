@@ -154,11 +154,13 @@ void CNlpCtrl::SetSpeed(double speed) {
   // Turning round: the source walks from the picture shown in the new direction.
   if ((speed < 0) != (old < 0) && shown != 0) m_seekTarget.store(std::int32_t(shown));
   m_speed.store(speed);
+  WakePacers();
 }
 
 void CNlpCtrl::Seek(TimeSeconds time) {
   m_seekTarget.store(std::int32_t(time));
   m_source.ResetAudio(false);
+  WakePacers();
 }
 
 void CNlpCtrl::SetVolume(int channel, int volume) {

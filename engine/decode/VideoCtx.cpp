@@ -10,6 +10,9 @@
 
 namespace {
 constexpr int kIdleMs = 10;
+// While a seek is pending or the queue is empty: short, so the first
+// picture of a new place follows the source closely.
+constexpr int kStarvedMs = 2;
 // A vehicle-data record is shown while it is this close to the pictures.
 constexpr std::int64_t kObdShowSeconds = 5;
 constexpr std::uint8_t kSpsHeader = 0x67;
@@ -96,7 +99,7 @@ int CVideoCtx::Run() {
     const bool seeking = m_controller->m_seekTarget != 0;
     if (seeking) OnSeek();
     if (!m_queue->Pop(&p) || seeking) {
-      SleepWhileRunning(kIdleMs);
+      SleepWhileRunning(kStarvedMs);
       continue;
     }
     const double speed = m_controller->m_speed;
