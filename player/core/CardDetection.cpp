@@ -122,6 +122,9 @@ int CardDetection::OpenCommandLineFile(const std::string& path) {
     return 0;
   }
   m_ui.SetRecordingsDialogVisible(false);
+  // The slider and calendar follow the file's first recording, as they do
+  // for an auto-played card.
+  m_play.SelectRecording(0, true);
   m_play.Play();
   m_s.cardDisk = -1;
   m_sources.RefreshDrives();

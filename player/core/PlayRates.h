@@ -20,12 +20,12 @@ inline constexpr int ClampSpeedIndex(int index) {
 // Volumes in hundredths of a decibel, 0 = full; the engine silences anything
 // below -2699.
 inline constexpr int kMaxVolumeIndex = 27;
-inline constexpr int kSilentVolume = -2700;
+inline constexpr int kMutedVolume = -2700;
 // The Min/Max buttons' index 0..27: 27 is full, 10 and below silent.
 inline constexpr int VolumeOfIndex(int index) { return index * 160 - 4320; }
 // A percentage 0..100 (clamped): 0 silent, 100 full.
 inline constexpr int VolumeOfPercent(int percent) {
-  return percent <= 0 ? kSilentVolume : (percent >= 100 ? 100 : percent) * 25 - 2500;
+  return percent <= 0 ? kMutedVolume : (percent >= 100 ? 100 : percent) * 25 - 2500;
 }
 // The skinned volume slider's 0..27 steps of one decibel: 0 full, 27 silent.
 inline constexpr int VolumeOfSkinSlider(int value) { return value * -100; }

@@ -1,0 +1,16 @@
+#include "tests/playback/EngineProbe.h"
+
+#include "engine/audio/AudioCtx.h"
+#include "engine/audio/AudioSink.h"
+#include "engine/controller/NlpCtrl.h"
+
+double EngineSpeed(CNlpCtrl* ctrl) { return ctrl->m_speed.load(); }
+
+bool EnginePaused(CNlpCtrl* ctrl) { return ctrl->m_pause.load(); }
+
+int EngineVolume(CNlpCtrl* ctrl, int channel) { return ctrl->m_switches[std::size_t(channel)].volume.load(); }
+
+bool EngineSoundPlaying(CNlpCtrl* ctrl) {
+  const CAudioCtx* a = ctrl->AudioThread(0);
+  return a && a->Sink() && a->Sink()->IsPlaying();
+}

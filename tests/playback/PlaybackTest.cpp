@@ -1,0 +1,199 @@
+// A backup file played in the viewer's window as a user plays it: the
+// command line, the play buttons, the speed and volume controls and a drag
+// of the position slider, on the real engine with sound into PulseAudio's
+// null sink when a daemon can be had.
+
+#include <QImage>
+
+#include "player/core/PlayRates.h"
+#include "player/core/TimeText.h"
+#include "player/skin/VxSkinButton.h"
+#include "player/skin/VxSkinSldButton.h"
+#include "player/skin/WindowMessage.h"
+#include "player/ui/ControlIds.h"
+#include "player/ui/PanelDlg.h"
+#include "tests/playback/EngineProbe.h"
+#include "tests/playback/PlayerWindow.h"
+#include "tests/support/H264Stream.h"
+#include "tests/support/PulseAudio.h"
+#include "tools/fixture/StreamFixture.h"
+
+namespace {
+
+const std::string& DemoFile() {
+  static TempDir dir;
+  static const std::string path = [] {
+    std::string error;
+    if (!WriteSdFile(DemoStream().card, dir.File("demo.sd"), true, &error)) ADD_FAILURE() << error;
+    return dir.File("demo.sd");
+  }();
+  return path;
+}
+
+class PlaybackTest : public PlayerWindowTest {
+ protected:
+  void SetUp() override {
+    PlayerWindowTest::SetUp();
+    sound = EnsurePulseAudio();
+    Open({"-f", QString::fromStdString(DemoFile())});
+    ASSERT_TRUE(Playing());
+    ctrl = dlg->Controller();
+  }
+
+  // The number on the picture channel c's window shows, -1 before one.
+  int Number(int c) {
+    const QImage shown = dlg->ChannelWindow(c)->ShownPicture();
+    return shown.isNull() ? -1 : ReadFrameNumber(shown.convertToFormat(QImage::Format_RGB32));
+  }
+  // The numbers shown by the channels whose pictures carry readable ones.
+  std::vector<int> Numbers() {
+    std::vector<int> n;
+    for (int c : {0, 1, 2, 5}) n.push_back(Number(c));
+    return n;
+  }
+  // The largest move of any of those channels since `before`; the most
+  // negative one when none moved forward.
+  int Moved(const std::vector<int>& before) {
+    const std::vector<int> now = Numbers();
+    int up = 0, down = 0;
+    for (std::size_t i = 0; i < now.size(); ++i) {
+      if (before[i] < 0 || now[i] < 0) continue;
+      up = std::max(up, now[i] - before[i]);
+      down = std::min(down, now[i] - before[i]);
+    }
+    return up > 0 ? up : down;
+  }
+  // Waits for channel 0 to show a picture other than `last`; its number.
+  int NextShown(int last, int ms = 5000) {
+    int n = last;
+    WaitFor([&] { return (n = Number(0)) != last && n >= 0; }, ms);
+    return n;
+  }
+  // A click on the command's button; hidden commands without one arrive as commands.
+  void Press(int id) {
+    if (CVxSkinButton* b = dlg->SkinButton(id))
+      b->click();
+    else
+      dlg->OnCommand(id);
+    DrainEvents();
+  }
+  void Slider(unsigned message, int kind, qintptr value) {
+    PostWindowMessage(dlg.get(), message, kind, value);
+    DrainEvents();
+  }
+
+  std::string sound;  // why there is no sound device, or empty
+  CNlpCtrl* ctrl = nullptr;
+};
+
+}  // namespace
+
+// "-f" plays the file: every channel shows pictures, the first has sound,
+// the recordings dialog offers the backup file.
+TEST_F(PlaybackTest, CommandLineFilePlaysAllChannelsWithSound) {
+  EXPECT_EQ(S().sourceKind, SourceKind::BackupFile);
+  EXPECT_EQ(S().backupFilePath, DemoFile());
+  EXPECT_EQ(S().recordings.Entries().size(), 3u);
+  EXPECT_EQ(S().currentRecording, 0);
+  for (int c = 0; c < kChannelCount; ++c) {
+    SCOPED_TRACE(c);
+    EXPECT_TRUE(WaitFor([&] { return Number(c) >= 0; }, 10000));
+    EXPECT_TRUE(dlg->ChannelWindow(c)->isVisible());
+  }
+  if (!sound.empty()) GTEST_SKIP() << "no sound device: " << sound;
+  EXPECT_TRUE(WaitFor([&] { return EngineSoundPlaying(ctrl); }));
+}
+
+// Every rate of the table reaches the engine from the speed slider's
+// release (not from its moves); Faster and Slower stop at the ends; the
+// volume controls give every channel the same volume.
+TEST_F(PlaybackTest, EveryRateAndTheVolumeControls) {
+  Slider(WM_SKINSLIDER_PRESSED, kSliderSpeed, 6);
+  Slider(WM_SKINSLIDER_MOVING, kSliderSpeed, 9);
+  EXPECT_EQ(EngineSpeed(ctrl), 1.0) << "moving changes nothing";
+  for (int i = 0; i <= kMaxSpeedIndex; ++i) {
+    SCOPED_TRACE(i);
+    Slider(WM_SKINSLIDER_RELEASED, kSliderSpeed, i);
+    EXPECT_EQ(EngineSpeed(ctrl), kPlayRates[std::size_t(i)]);
+    EXPECT_EQ(dlg->SpeedSlider()->GetPos(), i);
+  }
+  Press(kIdFaster);
+  EXPECT_EQ(dlg->Playback().SpeedIndex(), kMaxSpeedIndex);
+  Slider(WM_SKINSLIDER_RELEASED, kSliderSpeed, 40);
+  EXPECT_EQ(dlg->Playback().SpeedIndex(), kMaxSpeedIndex) << "clamped";
+  Slider(WM_SKINSLIDER_RELEASED, kSliderSpeed, 0);
+  Press(kIdSlower);
+  EXPECT_EQ(dlg->Playback().SpeedIndex(), 0);
+  Press(kIdFaster);
+  EXPECT_EQ(EngineSpeed(ctrl), kPlayRates[1]);
+
+  auto volumes = [&] {
+    std::vector<int> v;
+    for (int c = 0; c < kChannelCount; ++c) v.push_back(EngineVolume(ctrl, c));
+    return v;
+  };
+  for (int i = 0; i < 17; ++i) Press(kIdVolumeMin);
+  EXPECT_EQ(dlg->VolumeIndex(), 10);
+  EXPECT_EQ(volumes(), std::vector<int>(kChannelCount, -2720)) << "index 10: silent";
+  for (int i = 0; i < 40; ++i) Press(kIdVolumeMax);
+  EXPECT_EQ(dlg->VolumeIndex(), kMaxVolumeIndex);
+  EXPECT_EQ(volumes(), std::vector<int>(kChannelCount, 0));
+  PostWindowMessage(dlg.get(), WM_SLIDER_MOVING, kIdVolumeSlider, 20);  // the volume bar: position x 4 percent
+  DrainEvents();
+  EXPECT_EQ(dlg->VolumeIndex(), 20);
+  EXPECT_EQ(volumes(), std::vector<int>(kChannelCount, 80 * 25 - 2500));
+  Slider(WM_SKINSLIDER_MOVING, kSliderVolume, 5);
+  EXPECT_EQ(volumes(), std::vector<int>(kChannelCount, -500));
+}
+
+// Dragging the position slider shows the time under the thumb and seeks
+// only when it is let go; the timer leaves the slider alone meanwhile.
+TEST_F(PlaybackTest, PositionSliderSeeksOnlyOnRelease) {
+  ScopedTimeZone tz("UTC0");
+  NextShown(NextShown(-1));
+  CVxSkinSldButton* slider = dlg->PositionSlider();
+  const RecordingSpan span = S().recordings.Spans()[0];
+  EXPECT_EQ(slider->GetRangeMin(), span.start);
+  const TimeSeconds before = EngGetPlayTime(ctrl, 0);
+  ASSERT_LT(before, span.start + 10);
+
+  const QPointF from(slider->ThumbOrigin() + QPoint(2, slider->height() / 2));
+  SendMouse(slider, QEvent::MouseButtonPress, from);
+  SendMouse(slider, QEvent::MouseMove, {slider->width() * 0.75, from.y()}, Qt::NoButton, Qt::LeftButton);
+  DrainEvents();
+  const TimeSeconds target = slider->GetPos();
+  ASSERT_GT(target, span.start + 20);
+  EXPECT_TRUE(dlg->IsSliderDragged());
+  EXPECT_EQ(slider->toolTip().toStdString(), FormatLocalTime(target + S().timeOffset));
+  Settle(1500);
+  EXPECT_LT(EngGetPlayTime(ctrl, 0), span.start + 15) << "no seek while the thumb is held";
+  EXPECT_EQ(slider->GetPos(), target) << "the timer does not move a held thumb";
+
+  SendMouse(slider, QEvent::MouseButtonRelease, {slider->width() * 0.75, from.y()});
+  DrainEvents();
+  EXPECT_FALSE(dlg->IsSliderDragged());
+  EXPECT_TRUE(WaitFor([&] {
+    const TimeSeconds t = EngGetPlayTime(ctrl, 0);
+    return t >= target - 1 && t <= target + 2;
+  }));
+  Settle(1500);
+  EXPECT_GE(EngGetPlayTime(ctrl, 0), target - 1) << "playing on from the new place";
+}
+
+// Next and Previous step through the recordings and stop at both ends.
+TEST_F(PlaybackTest, NextAndPreviousRecording) {
+  const auto& spans = S().recordings.Spans();
+  ASSERT_EQ(spans.size(), 3u);
+  Press(kIdPrevFile);
+  EXPECT_EQ(S().currentRecording, 0) << "nothing before the first";
+  Press(kIdNextFile);
+  EXPECT_EQ(S().currentRecording, 1);
+  EXPECT_EQ(dlg->PositionSlider()->GetRangeMin(), spans[1].start);
+  EXPECT_TRUE(Playing());
+  Press(kIdNextFile);
+  Press(kIdNextFile);
+  EXPECT_EQ(S().currentRecording, 2) << "nothing after the last";
+  EXPECT_TRUE(WaitFor([&] { return EngGetPlayTime(ctrl, 0) >= spans[2].start; }));
+  Press(kIdPrevFile);
+  EXPECT_EQ(S().currentRecording, 1);
+}
