@@ -24,6 +24,10 @@ bool CardDetection::AutoPlayList(const std::vector<DriveEntry>& list, bool remov
     m_play.Play();
     return true;
   }
+  // None had recordings: none of them counts as the open card, so the
+  // next arrival is looked at again.
+  m_s.cardDisk = -1;
+  m_s.cardRootPath.clear();
   return false;
 }
 

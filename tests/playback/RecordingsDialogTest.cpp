@@ -1,0 +1,172 @@
+// The recordings dialog over a card's recordings, files dropped on the main
+// window, and the offer of an older recorder's disk to that recorder's player.
+
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QRadioButton>
+#include <QUrl>
+
+#include "player/ui/ControlIds.h"
+#include "tests/playback/PlayerWindow.h"
+
+namespace {
+
+class RecordingsDialogTest : public PlayerWindowTest {
+ protected:
+  QStringList Column(QTreeWidget* list, int column) {
+    QStringList out;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) out << list->topLevelItem(i)->text(column);
+    return out;
+  }
+  void Drop(const QStringList& paths) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& p : paths) urls << QUrl::fromLocalFile(p);
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(dlg.get(), &enter);
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(dlg.get(), &drop);
+    DrainEvents();
+  }
+};
+
+const WallSeconds kT = MakeWall(2026, 5, 14, 8, 0, 0);
+
+FixtureBlock Block(int k, WallSeconds start, std::uint16_t slotType, bool locked) {
+  FixtureBlock b = MakeBlocks({k, std::uint32_t(k + 1), std::uint32_t(k * 16 + 1), start, 1, 16, 1, 5})[0];
+  b.chunks[0].eventType = slotType;
+  b.chunks[3].locked = locked;
+  return b;
+}
+
+}  // namespace
+
+// The card's recordings fill both lists; a click on the event-type header
+// lists one kind and names it; a double click plays a row and hides the dialog.
+TEST_F(RecordingsDialogTest, ListsFiltersAndOpensACardsRecordings) {
+  ScopedTimeZone tz("UTC0");
+  CardFixture card = ScenarioCard("equal");
+  card.blocks = {Block(0, kT, kEventNone, false), Block(1, kT + 100, kEventGsensor, true),
+                 Block(2, kT + 200, kEventNone, true), Block(3, kT + 300, kEventGsensor, true)};
+  Open();
+  Insert("sdb", MakeCard("sdb", card));
+  ASSERT_TRUE(WaitFor([&] { return Playing(); }));
+  CDiskDlg* d = dlg->DiskDlg();
+  QTreeWidget* list = d->RecordList();
+  const QTreeWidget* mainList = qobject_cast<QTreeWidget*>(dlg->Control(kIdRecordList));
+  S().timeOffset = 0;
+  dlg->Sources().BuildRecordingList(false);
+  EXPECT_EQ(Column(list, 0), (QStringList{"1", "2", "3", "4"}));
+  EXPECT_EQ(Column(list, 2),
+            (QStringList{"Record Start", "G Sensor By Event", "Record Start", "G Sensor By Event"}));
+  EXPECT_EQ(Column(list, 1).front(), "2026-05-14 08:00:00");
+  EXPECT_EQ(Column(const_cast<QTreeWidget*>(mainList), 0), Column(list, 1));
+  EXPECT_EQ(list->headerItem()->text(2), "EVENT TYPE");
+
+  list->header()->sectionClicked(2);
+  EXPECT_EQ(S().recordings.Filter(), kEventCodeRecordStart);
+  EXPECT_EQ(list->headerItem()->text(2), "Record Start");
+  EXPECT_EQ(Column(list, 1), (QStringList{"2026-05-14 08:00:00", "2026-05-14 08:03:20"}));
+  EXPECT_EQ(mainList->topLevelItemCount(), 2);
+  list->header()->sectionClicked(2);
+  EXPECT_EQ(Column(list, 2), (QStringList{"G Sensor By Event", "G Sensor By Event"}));
+
+  d->SetBackupMode(0);
+  ASSERT_TRUE(d->isVisible());
+  QTreeWidgetItem* second = list->topLevelItem(1);
+  list->itemDoubleClicked(second, 0);
+  DrainEvents();
+  EXPECT_EQ(S().currentRecording, 1);
+  EXPECT_TRUE(Playing());
+  EXPECT_FALSE(d->isVisible());
+  EXPECT_EQ(d->RangePicker(false), S().recordings.Spans()[1].start);
+}
+
+// In Backup mode a row is checked exactly while selected; more than one
+// selected row leaves the range pickers to the rows' own times.
+TEST_F(RecordingsDialogTest, BackupModeKeepsChecksAndSelectionTogether) {
+  ScopedTimeZone tz("UTC0");
+  CardFixture card = ScenarioCard("equal");
+  card.blocks = {Block(0, kT, kEventNone, false), Block(1, kT + 100, kEventNone, true),
+                 Block(2, kT + 200, kEventNone, true)};
+  Open();
+  Insert("sdb", MakeCard("sdb", card));
+  ASSERT_TRUE(WaitFor([&] { return Playing(); }));
+  CDiskDlg* d = dlg->DiskDlg();
+  d->SetBackupMode(1);
+  QTreeWidget* list = d->RecordList();
+  ASSERT_EQ(list->topLevelItemCount(), 3);
+  list->topLevelItem(2)->setCheckState(0, Qt::Checked);
+  EXPECT_TRUE(list->topLevelItem(2)->isSelected());
+  list->topLevelItem(0)->setSelected(true);
+  EXPECT_EQ(list->topLevelItem(0)->checkState(0), Qt::Checked);
+  list->topLevelItem(2)->setCheckState(0, Qt::Unchecked);
+  EXPECT_FALSE(list->topLevelItem(2)->isSelected());
+  EXPECT_EQ(d->RangePicker(false), S().recordings.Spans()[0].start + S().timeOffset);
+  d->SetBackupMode(1);
+  EXPECT_FALSE(d->isVisible()) << "asking for the mode it shows hides it";
+}
+
+// A dropped ".sd" file opens in the recordings dialog, not played; any other
+// file is refused; only the first of several counts.
+TEST_F(RecordingsDialogTest, DroppedBackupFileOpensWithoutPlaying) {
+  Open();
+  std::string error;
+  const std::string sd = dir.File("drop.sd");
+  ASSERT_TRUE(WriteSdFile(ScenarioCard("equal"), sd, false, &error)) << error;
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(sd), QString::fromStdString(dir.File("DROP.SD"))));
+  Drop({QString::fromStdString(dir.File("DROP.SD"))});
+  EXPECT_TRUE(S().recordings.Empty());
+  Drop({QString::fromStdString(dir.File("notes.txt")), QString::fromStdString(sd)});
+  EXPECT_TRUE(S().recordings.Empty()) << "only the first file counts";
+  EXPECT_FALSE(dlg->DiskDlg()->isVisible());
+  Drop({QString::fromStdString(sd), QString::fromStdString(dir.File("notes.txt"))});
+  EXPECT_FALSE(S().recordings.Empty());
+  EXPECT_FALSE(Playing());
+  EXPECT_TRUE(dlg->DiskDlg()->isVisible());
+  EXPECT_TRUE(dlg->DiskDlg()->Radio(SourceKind::BackupFile)->isChecked());
+  EXPECT_EQ(dlg->DiskDlg()->BackupFileEdit()->text().toStdString(), sd);
+}
+
+// A disk in the older recorder's layout is offered to that recorder's player,
+// once, never while a backup runs; Yes starts it and the viewer closes.
+TEST_F(RecordingsDialogTest, OlderRecordersDiskIsOfferedFirst) {
+  const std::string older = dir.File("older.img");
+  {
+    CStoReader disk;
+    ASSERT_TRUE(disk.OpenFile(older, CStoReader::kReadWrite));
+    const std::uint8_t signature[4] = {0x00, 0x41, 0x46, 0x53};
+    ASSERT_TRUE(disk.Seek(0x07D82001) && disk.Write(signature, 4));
+    ASSERT_TRUE(disk.Seek(0x0C000000) && disk.Write(signature, 4));
+  }
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir.File("old9QK"))));
+  Open();
+  S().backupBusy = true;
+  Insert("sdo", older);
+  Settle();
+  EXPECT_TRUE(responder->questions.isEmpty()) << "not while a backup runs";
+  S().backupBusy = false;
+
+  responder->AnswerQuestion(false);
+  events->Push({"change", FakeDisk("sdo", older, 256LL << 20, true)});
+  ASSERT_TRUE(WaitFor([&] { return responder->questions.size() == 1; }));
+  EXPECT_TRUE(responder->questions.front().contains("older recorder"));
+  events->Push({"change", FakeDisk("sdo", older, 256LL << 20, true)});
+  Settle();
+  EXPECT_EQ(responder->questions.size(), 1) << "asked once";
+  EXPECT_FALSE(dlg->LaunchedOlderPlayer());
+
+  // Another disk of that layout: Yes starts the older player (a stand-in here).
+  const std::string player = dir.File("old9QK/Tovrin1");
+  WriteFile(player, "#!/bin/sh\nexit 0\n");
+  ASSERT_TRUE(QFile::setPermissions(QString::fromStdString(player), QFile::ReadOwner | QFile::ExeOwner));
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(older), QString::fromStdString(dir.File("older2.img"))));
+  responder->AnswerQuestion(true);
+  Insert("sdp", dir.File("older2.img"));
+  ASSERT_TRUE(WaitFor([&] { return dlg->LaunchedOlderPlayer(); }));
+}
