@@ -60,6 +60,7 @@ class CDiskDlg : public QDialog {
   QComboBox* LocalCombo() const { return m_local; }
   QTreeWidget* RecordList() const { return m_list; }
   QLineEdit* BackupFileEdit() const { return m_backupFile; }
+  QLineEdit* SnapshotFolderEdit() const { return m_snapshotFolder; }
   QRadioButton* Radio(SourceKind kind) const;
 
  protected:

@@ -3,6 +3,7 @@
 // the logic asks for (PlayerUi).
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -170,7 +171,7 @@ std::string CMainDlg::SnapshotFolder() { return m_diskDlg->SnapshotFolder().toSt
 void CMainDlg::OpenFolder(const std::string& folder) {
   // Opened as a folder, never run: a name cannot make it a program or a URL.
   const QFileInfo info(QString::fromStdString(folder));
-  if (info.isDir()) QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+  if (info.isDir()) QDesktopServices::openUrl(QUrl::fromLocalFile(QDir(info.filePath()).absolutePath()));
 }
 
 void CMainDlg::StartStepRepeat() { m_stepTimer->start(); }

@@ -3,7 +3,9 @@
 // of the position slider, on the real engine with sound into PulseAudio's
 // null sink when a daemon can be had.
 
+#include <QDir>
 #include <QImage>
+#include <QLineEdit>
 
 #include "player/core/PlayRates.h"
 #include "player/core/TimeText.h"
@@ -14,6 +16,7 @@
 #include "player/ui/PanelDlg.h"
 #include "tests/playback/EngineProbe.h"
 #include "tests/playback/PlayerWindow.h"
+#include "tests/playback/UrlRecorder.h"
 #include "tests/support/H264Stream.h"
 #include "tests/support/PulseAudio.h"
 #include "tools/fixture/StreamFixture.h"
@@ -77,6 +80,7 @@ class PlaybackTest : public PlayerWindowTest {
       dlg->OnCommand(id);
     DrainEvents();
   }
+  void SetSnapshotFolder(const QString& folder) { dlg->DiskDlg()->SnapshotFolderEdit()->setText(folder); }
   void Slider(unsigned message, int kind, qintptr value) {
     PostWindowMessage(dlg.get(), message, kind, value);
     DrainEvents();
@@ -102,6 +106,61 @@ TEST_F(PlaybackTest, CommandLineFilePlaysAllChannelsWithSound) {
   }
   if (!sound.empty()) GTEST_SKIP() << "no sound device: " << sound;
   EXPECT_TRUE(WaitFor([&] { return EngineSoundPlaying(ctrl); }));
+}
+
+// Pause holds the picture, a step moves one picture on and holds again,
+// Play resumes, backward play counts down, a step back shows an earlier
+// picture, and Play after Stop opens the recording again.
+TEST_F(PlaybackTest, PauseStepsResumeAndBackwardPlay) {
+  ASSERT_TRUE(WaitFor([&] { return Number(0) >= 75; }, 15000)) << "three seconds of pictures";
+  Press(kIdPause);
+  EXPECT_TRUE(dlg->Playback().Paused());
+  Settle(500);
+  const int held = Number(0);
+  Settle(500);
+  EXPECT_EQ(Number(0), held) << "paused";
+
+  // The first channels to reach their next picture show it, then the
+  // engine holds again: no channel moves by more than one picture.
+  for (int step = 1; step <= 2; ++step) {
+    const std::vector<int> before = Numbers();
+    Press(kIdNextFrame);
+    EXPECT_TRUE(WaitFor([&] { return Moved(before) == 1; })) << Moved(before);
+    Settle(300);
+    EXPECT_EQ(Moved(before), 1) << "one picture, then held";
+    EXPECT_TRUE(EnginePaused(ctrl));
+  }
+  EXPECT_TRUE(dlg->Playback().Paused());
+
+  Press(kIdPlay);  // paused and not stopped: resumes
+  EXPECT_FALSE(dlg->Playback().Paused());
+  EXPECT_EQ(EngineSpeed(ctrl), 1.0);
+  const int resumed = Number(0);
+  EXPECT_TRUE(WaitFor([&] { return Number(0) > resumed + 10; })) << "playing forward again";
+
+  Press(kIdBackwardPlay);
+  EXPECT_EQ(dlg->Playback().SpeedIndex(), -1);
+  EXPECT_EQ(EngineSpeed(ctrl), -1.0);
+  EXPECT_EQ(dlg->SpeedSlider()->GetPos(), kNormalSpeedIndex);
+  const int turned = Number(0);
+  EXPECT_TRUE(WaitFor([&] { return Number(0) >= 0 && Number(0) < turned - 10; })) << "backward play counts down";
+
+  Press(kIdPause);
+  Settle(500);
+  const std::vector<int> beforeBack = Numbers();
+  Press(kIdPrevFrame);
+  EXPECT_EQ(EngineSpeed(ctrl), -1.1);
+  EXPECT_TRUE(WaitFor([&] { return Moved(beforeBack) < 0; })) << "an earlier picture";
+
+  Press(kIdStop);
+  EXPECT_FALSE(Playing());
+  EXPECT_FALSE(dlg->ChannelWindow(0)->isVisible());
+  Press(kIdPlay);  // after Stop: the recording is opened again
+  EXPECT_TRUE(Playing());
+  EXPECT_TRUE(dlg->ChannelWindow(0)->isVisible());
+  EXPECT_EQ(EngineSpeed(ctrl), 1.0);
+  const int again = Number(0);
+  EXPECT_TRUE(WaitFor([&] { return Number(0) >= 0 && Number(0) != again; })) << "playing after Stop and Play";
 }
 
 // Every rate of the table reaches the engine from the speed slider's
@@ -196,4 +255,49 @@ TEST_F(PlaybackTest, NextAndPreviousRecording) {
   EXPECT_TRUE(WaitFor([&] { return EngGetPlayTime(ctrl, 0) >= spans[2].start; }));
   Press(kIdPrevFile);
   EXPECT_EQ(S().currentRecording, 1);
+}
+
+// A snapshot saves every channel's picture into the snapshot folder and
+// opens that folder as a folder; playing goes on as it was. A folder that
+// cannot be made is reported, and nothing is opened.
+TEST_F(PlaybackTest, SnapshotSavesThePicturesAndOpensTheFolder) {
+  UrlRecorder desktop;
+  ASSERT_TRUE(WaitFor([&] { return Number(0) >= 10; }));
+  const QString folder = QString::fromStdString(dir.File("shots"));
+  SetSnapshotFolder(folder);
+  Press(kIdSnapShot);
+  ASSERT_TRUE(WaitFor([&] { return !desktop.opened.isEmpty(); }));
+  EXPECT_EQ(desktop.opened.front().toString().toStdString(), QUrl::fromLocalFile(folder).toString().toStdString());
+  const QStringList shots = QDir(folder).entryList({"img-*_Ch*.bmp"}, QDir::Files);
+  EXPECT_EQ(shots.size(), kChannelCount) << shots.join(' ').toStdString();
+  EXPECT_FALSE(dlg->Playback().Paused()) << "playing again after the snapshot";
+  EXPECT_EQ(EngineSpeed(ctrl), 1.0);
+
+  Press(kIdPause);
+  Press(kIdSnapShot);
+  ASSERT_TRUE(WaitFor([&] { return desktop.opened.size() == 2; }));
+  EXPECT_TRUE(dlg->Playback().Paused()) << "taken while paused: stays paused";
+
+  WriteFile(dir.File("not-a-folder"), "x");
+  SetSnapshotFolder(QString::fromStdString(dir.File("not-a-folder")));
+  Press(kIdSnapShot);
+  ASSERT_TRUE(WaitFor([&] { return !responder->notices.isEmpty(); }));
+  EXPECT_TRUE(responder->notices.front().startsWith("Cannot save the snapshots in"));
+  EXPECT_EQ(desktop.opened.size(), 2);
+}
+
+// The marks take the play time into the range pickers and the mark bar.
+TEST_F(PlaybackTest, MarksTakeThePlayTime) {
+  ASSERT_TRUE(WaitFor([&] { return EngGetPlayTime(ctrl, 0) > S().recordings.Spans()[0].start; }));
+  Press(kIdPause);
+  Settle(200);
+  const TimeSeconds t = EngGetPlayTime(ctrl, 0);
+  Press(kIdMarkIn);
+  EXPECT_EQ(dlg->DiskDlg()->RangePicker(false), t + S().timeOffset);
+  EXPECT_EQ(dlg->Playback().Controls().markIn, t);
+  Press(kIdNextFrame);
+  Settle(300);
+  Press(kIdMarkOut);
+  EXPECT_EQ(dlg->DiskDlg()->RangePicker(true), EngGetPlayTime(ctrl, 0) + S().timeOffset);
+  EXPECT_EQ(dlg->Playback().Controls().markOut, EngGetPlayTime(ctrl, 0));
 }

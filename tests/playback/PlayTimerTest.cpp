@@ -1,0 +1,196 @@
+// The one-second timer and the sliders' messages, on a real engine
+// controller that is not playing: a seek target stands for the play time,
+// a clock of the test's own stands for the tick count.
+
+#include <gtest/gtest.h>
+
+#include "config/core/CardSettings.h"
+#include "player/core/AppConfig.h"
+#include "player/core/PlaybackControl.h"
+#include "player/core/TimeText.h"
+#include "tests/support/TempDir.h"
+#include "tools/fixture/CardFixture.h"
+#include "tools/fixture/Scenarios.h"
+
+namespace {
+
+// The windows' side, recording what the logic asked of it.
+struct RecordingUi : PlayerUi {
+  std::vector<TimeSeconds> followed;
+  int controlsChanged = 0;
+  int stepRepeats = 0;
+  int telemetry = 0;
+  std::vector<std::pair<int, std::function<void()>>> deferred;
+
+  std::optional<Credentials> AskCardPassword() override { return std::nullopt; }
+  void ShowMessage(const std::string&) override {}
+  bool AskYesNo(const std::string&) override { return false; }
+  void Defer(int ms, std::function<void()> fn) override { deferred.emplace_back(ms, std::move(fn)); }
+  void ShowPlayViews() override {}
+  void StopPlayViews() override {}
+  void ClearGsensorSamples() override {}
+  void ResetMapTrack() override {}
+  void FollowPlaybackTime(TimeSeconds t) override { followed.push_back(t); }
+  void FetchTelemetry() override { ++telemetry; }
+  void PlayControlsChanged() override { ++controlsChanged; }
+  bool ChannelWindowVisible(int) override { return true; }
+  GpsFix LastFix() override { return {}; }
+  std::string SnapshotFolder() override { return {}; }
+  void OpenFolder(const std::string&) override {}
+  void NoteUserActivity() override {}
+  void StartStepRepeat() override { ++stepRepeats; }
+  void RecordingsChanged() override {}
+  void SelectRecordingRow(int) override {}
+  void DrivesChanged() override {}
+  void SetRecordingsDialogVisible(bool) override {}
+  void SetRecordingsDialogMode(int) override {}
+  void SetRangePicker(bool, TimeSeconds) override {}
+  void SyncRecordListSelection() override {}
+  void SetBackupProgress(int) override {}
+  void BackupFinished() override {}
+  void SetCaption(const std::string&) override {}
+  void TimelineChanged() override {}
+  bool LaunchOlderPlayer() override { return false; }
+};
+
+class PlayTimerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(WriteSdFile(ScenarioCard("equal"), dir.File("t.sd"), false, &error)) << error;
+    s.ctrl = EngCreate();
+    EngOpenSource(s.ctrl, dir.File("t.sd"));
+    s.recordings.Build(s.Walker(), 0, "", false);
+    ASSERT_FALSE(s.recordings.Spans().empty());
+    play.SetClock([this] { return now; });
+  }
+  void TearDown() override { EngDestroy(s.ctrl); }
+  void At(TimeSeconds t) { EngSeek(s.ctrl, t); }
+  void Tick(std::int64_t ms = 1000) {
+    now += ms;
+    play.OnTimer(1, false);
+  }
+
+  TempDir dir;
+  ScopedTimeZone tz{"UTC0"};
+  PlayerSession s;
+  RecordingUi ui;
+  PlaybackControl play{s, ui};
+  std::int64_t now = 1'000'000;
+};
+
+}  // namespace
+
+// The slider follows the play time once a second, stretches past the
+// recording's end, and holds off after a selection (300 ms) and a seek
+// (600 ms); with no current recording or during a backup it stays.
+TEST_F(PlayTimerTest, PositionFollowsThePlayTimeWithHoldOffs) {
+  const RecordingSpan span = s.recordings.Spans()[0];
+  At(span.start + 1);
+  Tick();
+  EXPECT_EQ(play.Controls().position, 0) << "no current recording: the slider stays";
+
+  ASSERT_TRUE(play.SelectRecording(0, true));
+  EXPECT_EQ(play.Controls().positionMin, span.start);
+  EXPECT_EQ(play.Controls().positionMax, span.end);
+  EXPECT_FALSE(play.SelectRecording(0, true)) << "already current";
+  Tick(299);
+  EXPECT_EQ(play.Controls().position, 0) << "held off after the selection";
+  Tick(1);
+  EXPECT_EQ(play.Controls().position, span.start + 1);
+  EXPECT_EQ(play.Controls().positionTooltip, FormatLocalTime(span.start + 1));
+
+  At(span.end + 30);
+  Tick();
+  EXPECT_EQ(play.Controls().positionMax, span.end + 30) << "stretched to the play time";
+  At(span.start - 10);
+  Tick();
+  EXPECT_EQ(play.Controls().position, span.start - 10) << "not clamped by the timer";
+  EXPECT_EQ(play.Controls().positionMin, span.start);
+
+  s.backupBusy = true;
+  At(span.start + 2);
+  Tick();
+  EXPECT_EQ(play.Controls().position, span.start - 10) << "a backup runs: the slider stays";
+  s.backupBusy = false;
+
+  // Released at a place: seek there, then 600 ms without the timer.
+  play.OnSliderPressed(kSliderPosition);
+  At(span.start + 3);
+  Tick();
+  EXPECT_EQ(play.Controls().position, span.start - 10) << "dragging: the timer leaves the slider";
+  play.OnSliderMoving(kSliderPosition, span.start + 2);
+  EXPECT_EQ(play.Controls().positionTooltip, FormatLocalTime(span.start + 2));
+  play.OnSliderReleased(kSliderPosition, span.end + 500);
+  EXPECT_EQ(EngGetPlayTime(s.ctrl, 0), span.end + 30) << "clamped into the slider's range";
+  EXPECT_EQ(ui.telemetry, 1);
+  At(span.start + 7);
+  Tick(599);
+  EXPECT_EQ(play.Controls().position, span.end + 30);
+  Tick(1);
+  EXPECT_EQ(play.Controls().position, span.start + 7);
+}
+
+// The calendar follows once a minute of play time, at once after any slider
+// release, and not after the user picked a day until a minute is clicked.
+TEST_F(PlayTimerTest, CalendarFollowsOncePerMinute) {
+  const TimeSeconds t0 = (s.recordings.Spans()[0].start / 60) * 60;
+  ASSERT_TRUE(play.SelectRecording(0, false));
+  ui.followed.clear();
+  for (TimeSeconds t : {t0 + 10, t0 + 20, t0 + 70, t0 + 75}) {
+    At(t);
+    Tick();
+  }
+  EXPECT_EQ(ui.followed, (std::vector<TimeSeconds>{t0 + 10, t0 + 70}));
+  play.SuspendFollow(true);
+  At(t0 + 130);
+  Tick();
+  EXPECT_EQ(ui.followed.size(), 2u) << "suspended by a pick on the calendar";
+  play.OnSliderReleased(kSliderSpeed, kNormalSpeedIndex);
+  At(t0 + 131);
+  Tick();
+  EXPECT_EQ(ui.followed.back(), t0 + 131) << "a release forces it";
+}
+
+// Holding a frame-step button: the timer starts the repeat once; steps come
+// 1200 ms after, then faster; letting go ends it.
+TEST_F(PlayTimerTest, HeldStepButtonRepeatsFasterAndFaster) {
+  play.OnTimer(1, true);
+  play.OnTimer(1, true);
+  EXPECT_EQ(ui.stepRepeats, 1);
+  ASSERT_TRUE(play.StepRepeatRunning());
+  std::vector<std::int64_t> stepsAt;
+  const std::int64_t start = now;
+  for (int i = 0; i < 1000 && stepsAt.size() < 5; ++i) {
+    const int before = play.StepRepeatInterval();
+    now += 10;
+    ASSERT_TRUE(play.StepRepeatTick(false, true));
+    if (play.StepRepeatInterval() != before) stepsAt.push_back(now - start);
+  }
+  // Each step waits more than the interval before it: 1200, 960, 768, 614, 491 ms.
+  EXPECT_EQ(stepsAt, (std::vector<std::int64_t>{1210, 2180, 2950, 3570, 4070}));
+  EXPECT_TRUE(play.Paused());
+  EXPECT_FALSE(play.StepRepeatTick(false, false));
+  EXPECT_FALSE(play.StepRepeatRunning());
+}
+
+// Speed and volume from the sliders, and the snapshot's pause deferred, not slept.
+TEST_F(PlayTimerTest, SlidersSetSpeedAndVolume) {
+  play.OnSliderMoving(kSliderSpeed, 9);
+  EXPECT_EQ(play.SpeedIndex(), kNormalSpeedIndex) << "moving does not change the speed";
+  play.OnSliderReleased(kSliderSpeed, 9);
+  EXPECT_EQ(play.SpeedIndex(), 9);
+  play.OnSliderReleased(kSliderSpeed, -3);
+  EXPECT_EQ(play.SpeedIndex(), 0);
+  play.OnVolumeSliderMoving(30);
+  EXPECT_EQ(play.VolumeIndex(), kMaxVolumeIndex);
+  play.OnSliderReleased(kSliderVolumePercent, 150);
+  EXPECT_EQ(play.Controls().volumePercent, 100);
+  play.Snapshot();
+  ASSERT_EQ(ui.deferred.size(), 1u);
+  EXPECT_EQ(ui.deferred.front().first, 93);
+  EXPECT_TRUE(play.Paused()) << "paused for the snapshot";
+  ui.deferred.front().second();
+  EXPECT_FALSE(play.Paused()) << "playing again, at its speed";
+  EXPECT_EQ(play.SpeedIndex(), 0);
+}
