@@ -26,7 +26,8 @@ bool EndsWithSd(const std::string& name, bool anyCase) {
 
 }  // namespace
 
-std::string FirstBackupFileIn(const std::string& folder) {
+namespace {
+std::vector<std::string> BackupFilesIn(const std::string& folder) {
   std::error_code ec;
   std::vector<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
@@ -34,6 +35,12 @@ std::string FirstBackupFileIn(const std::string& folder) {
     if (EndsWithSd(name, true) && e.is_regular_file(ec)) names.push_back(e.path().string());
   }
   std::sort(names.begin(), names.end());
+  return names;
+}
+}  // namespace
+
+std::string FirstBackupFileIn(const std::string& folder) {
+  const std::vector<std::string> names = BackupFilesIn(folder);
   return names.empty() ? std::string() : names.front();
 }
 
@@ -194,6 +201,21 @@ void SourceControl::CycleFilter() {
   m_s.recordings.CycleFilter(m_s.Walker(), m_s.timeOffset, m_s.backupFilePath);
   m_ui.RecordingsChanged();
   m_ui.TimelineChanged();
+}
+
+bool SourceControl::SearchBackupFile(const std::string& folder, TimeSeconds start) {
+  m_play.CloseSource();
+  const TimeSeconds t0 = start - m_s.timeOffset;
+  for (const std::string& path : BackupFilesIn(folder)) {
+    LoadBackupFile(m_s.browseFolder, path);
+    const auto& spans = m_s.recordings.Spans();
+    if (!spans.empty() && spans.front().start <= t0 && spans.back().end >= t0) {
+      SetSourceKind(SourceKind::BackupFile);
+      return true;
+    }
+    m_play.CloseSource();
+  }
+  return false;
 }
 
 void SourceControl::OnRemovableSelected(const std::string& text) {

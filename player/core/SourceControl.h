@@ -42,6 +42,11 @@ class SourceControl {
   // A click on the event-type column header.
   void CycleFilter();
 
+  // The first backup file in `folder` (by name) whose recordings span the
+  // local time `start`: it is opened as the backup-file source. False, with
+  // nothing open, when no file holds it.
+  bool SearchBackupFile(const std::string& folder, TimeSeconds start);
+
   // The combos' selections. A removable drive that does not open is tried
   // again, up to 30 times 100 ms apart, then reported.
   void OnRemovableSelected(const std::string& text);

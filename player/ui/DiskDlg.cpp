@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "player/core/AppConfig.h"
+#include "player/core/ConfigKeys.h"
 #include "player/core/PlaybackControl.h"
 #include "player/core/SourceControl.h"
 #include "player/ui/AppMessageBox.h"
@@ -118,6 +119,10 @@ QWidget* CDiskDlg::BuildSourcePanel() {
   grid->addWidget(m_backupFile, 2, 1);
   grid->addWidget(m_browse, 2, 2);
   grid->addWidget(m_list, 3, 0, 1, 3);
+  m_search = new QPushButton(Tr("Search"), panel);
+  connect(m_search, &QPushButton::clicked, this, &CDiskDlg::OnBnClickedSearch);
+  m_search->setVisible(g_appConfig.Get(cfg::kShowSearch) != 0);
+  grid->addWidget(m_search, 4, 2);
   return panel;
 }
 
@@ -136,6 +141,8 @@ QWidget* CDiskDlg::BuildSettingPanel() {
   };
   folderRow(0, "Snapshot Path", &m_snapshotFolder, g_appConfig.SnapshotPath());
   folderRow(1, "Backup Path", &m_backupFolder, g_appConfig.BackupPath());
+  m_snapshotFolder->setObjectName("1566");
+  m_backupFolder->setObjectName("1110");
   m_s.backupFolder = m_backupFolder->text().toStdString();
   connect(m_backupFolder, &QLineEdit::textChanged, this, [this](const QString& t) { m_s.backupFolder = t.toStdString(); });
   m_startPicker = new QDateTimeEdit(box);
@@ -193,6 +200,16 @@ void CDiskDlg::OnBnClickedBrowse() {
     EngResetEntryCount(m_s.ctrl);
     ShowOpenError();
   }
+}
+
+void CDiskDlg::OnBnClickedSearch() {
+  const TimeSeconds start = RangePicker(false), end = RangePicker(true);
+  const bool found = m_sources.SearchBackupFile(BackupFolder().toStdString(), start);
+  SetRangePicker(false, start);
+  SetRangePicker(true, end);
+  if (!found)
+    AppMessageBox(this, Tr("No backup file holds this time:") + " " + m_startPicker->text() + "\n" + BackupFolder(),
+                  QMessageBox::Ok, QMessageBox::Information);
 }
 
 void CDiskDlg::ShowOpenError() {

@@ -54,6 +54,8 @@ class CDiskDlg : public QDialog {
   void SelectBackupFileSource() { OnBnClickedBackupFile(); }
   // Browse: a file dialog for a ".sd" file.
   void OnBnClickedBrowse();
+  // Search: the backup file of the backup folder that holds the start picker's time.
+  void OnBnClickedSearch();
 
   // Controls, for the main window and the tests.
   QComboBox* RemovableCombo() const { return m_removable; }
@@ -91,6 +93,7 @@ class CDiskDlg : public QDialog {
   QComboBox* m_local = nullptr;
   QLineEdit* m_backupFile = nullptr;
   QPushButton* m_browse = nullptr;
+  QPushButton* m_search = nullptr;
   QTreeWidget* m_list = nullptr;
   QWidget* m_settingPanel = nullptr;
   QLineEdit* m_snapshotFolder = nullptr;

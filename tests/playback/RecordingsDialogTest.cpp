@@ -1,6 +1,7 @@
 // The recordings dialog over a card's recordings, files dropped on the main
 // window, and the offer of an older recorder's disk to that recorder's player.
 
+#include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -169,4 +170,58 @@ TEST_F(RecordingsDialogTest, OlderRecordersDiskIsOfferedFirst) {
   responder->AnswerQuestion(true);
   Insert("sdp", dir.File("older2.img"));
   ASSERT_TRUE(WaitFor([&] { return dlg->LaunchedOlderPlayer(); }));
+}
+
+// Search opens the backup file of the backup folder whose recordings hold
+// the start picker's time; a time no file holds is reported.
+TEST_F(RecordingsDialogTest, SearchFindsTheBackupFileHoldingATime) {
+  ScopedTimeZone tz("UTC0");
+  const std::string folder = dir.File("backups");
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+  CardFixture later = ScenarioCard("equal");
+  later.blocks = {Block(0, kT + 7200, kEventNone, false), Block(1, kT + 7203, kEventNone, false)};
+  std::string error;
+  ASSERT_TRUE(WriteSdFile(ScenarioCard("equal"), folder + "/a.sd", false, &error)) << error;
+  ASSERT_TRUE(WriteSdFile(later, folder + "/b.sd", false, &error)) << error;
+  Open();
+  CDiskDlg* d = dlg->DiskDlg();
+  S().timeOffset = 0;
+  d->findChild<QLineEdit*>("1110")->setText(QString::fromStdString(folder));
+  d->SetRangePicker(false, kT + 7204);
+  d->SetRangePicker(true, kT + 7300);
+  d->OnBnClickedSearch();
+  EXPECT_EQ(S().backupFilePath, folder + "/b.sd");
+  EXPECT_EQ(S().sourceKind, SourceKind::BackupFile);
+  EXPECT_EQ(d->RangePicker(false), kT + 7204) << "the pickers keep the time searched for";
+  EXPECT_EQ(d->RangePicker(true), kT + 7300);
+
+  d->SetRangePicker(false, kT + 20000);
+  d->OnBnClickedSearch();
+  ASSERT_TRUE(WaitFor([&] { return !responder->notices.isEmpty(); }));
+  EXPECT_TRUE(responder->notices.front().startsWith("No backup file holds this time"));
+  EXPECT_TRUE(S().recordings.Empty());
+  EXPECT_TRUE(S().backupFilePath.empty());
+}
+
+// An optical drive in the local list opens the first backup file in its root.
+TEST_F(RecordingsDialogTest, OpticalDriveOpensItsFirstBackupFile) {
+  const std::string root = dir.File("cd");
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(root)));
+  std::string error;
+  ASSERT_TRUE(WriteSdFile(ScenarioCard("equal"), root + "/RECORD.SD", false, &error)) << error;
+  BlockDeviceRecord cd = FakeDisk("sr0", dir.File("sr0"), 700LL << 20, true, false);
+  cd.properties["ID_CDROM"] = "1";
+  WriteFile(dir.File("mountinfo"), "90 32 " + std::to_string(cd.major) + ":" + std::to_string(cd.minor) + " / " +
+                                       root + " ro - iso9660 " + cd.devnode + " ro\n");
+  udev->Add(cd);
+  Open();
+  dlg->Sources().RefreshDrives();
+  QComboBox* local = dlg->DiskDlg()->LocalCombo();
+  ASSERT_EQ(local->count(), 1);
+  local->activated(0);
+  DrainEvents();
+  EXPECT_EQ(S().backupFilePath, root + "/RECORD.SD");
+  EXPECT_EQ(S().sourceKind, SourceKind::BackupFile);
+  EXPECT_FALSE(S().recordings.Empty());
+  EXPECT_FALSE(Playing());
 }
