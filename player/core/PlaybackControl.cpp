@@ -441,14 +441,12 @@ void PlaybackControl::OnSliderReleased(int kind, std::int64_t value) {
       m_ui.FetchTelemetry();
       break;
     }
-    case kSliderVolume:
-      OnSliderMoving(kind, value);
-      break;
     case kSliderSpeed:
       SetSpeedIndex(int(value));
       break;
+    case kSliderVolume:
     case kSliderVolumePercent:
-      SetVolumePercent(int(value));
+      OnSliderMoving(kind, value);  // as when moving
       break;
     default:
       break;

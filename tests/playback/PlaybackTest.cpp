@@ -17,28 +17,19 @@
 #include "tests/playback/EngineProbe.h"
 #include "tests/playback/PlayerWindow.h"
 #include "tests/playback/UrlRecorder.h"
+#include "tests/support/DemoBackupFile.h"
 #include "tests/support/H264Stream.h"
 #include "tests/support/PulseAudio.h"
 #include "tools/fixture/StreamFixture.h"
 
 namespace {
 
-const std::string& DemoFile() {
-  static TempDir dir;
-  static const std::string path = [] {
-    std::string error;
-    if (!WriteSdFile(DemoStream().card, dir.File("demo.sd"), true, &error)) ADD_FAILURE() << error;
-    return dir.File("demo.sd");
-  }();
-  return path;
-}
-
 class PlaybackTest : public PlayerWindowTest {
  protected:
   void SetUp() override {
     PlayerWindowTest::SetUp();
     sound = EnsurePulseAudio();
-    Open({"-f", QString::fromStdString(DemoFile())});
+    Open({"-f", QString::fromStdString(DemoBackupFile())});
     ASSERT_TRUE(Playing());
     ctrl = dlg->Controller();
   }
@@ -96,7 +87,7 @@ class PlaybackTest : public PlayerWindowTest {
 // the recordings dialog offers the backup file.
 TEST_F(PlaybackTest, CommandLineFilePlaysAllChannelsWithSound) {
   EXPECT_EQ(S().sourceKind, SourceKind::BackupFile);
-  EXPECT_EQ(S().backupFilePath, DemoFile());
+  EXPECT_EQ(S().backupFilePath, DemoBackupFile());
   EXPECT_EQ(S().recordings.Entries().size(), 3u);
   EXPECT_EQ(S().currentRecording, 0);
   for (int c = 0; c < kChannelCount; ++c) {

@@ -16,10 +16,10 @@
 #include <unistd.h>
 
 #include "player/core/MainLayout.h"
+#include "tests/support/DemoBackupFile.h"
 #include "tests/support/PulseAudio.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
-#include "tools/fixture/StreamFixture.h"
 
 extern char** environ;
 
@@ -29,9 +29,15 @@ namespace {
 class Background {
  public:
   Background(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    // The process's environment with `extraEnv` (NAME=value) in place of what it names.
+    std::vector<std::string> env(extraEnv);
+    for (char** e = environ; *e; ++e) {
+      const std::string entry(*e);
+      const std::string name = entry.substr(0, entry.find('=') + 1);
+      bool replaced = false;
+      for (const auto& x : extraEnv) replaced |= x.rfind(name, 0) == 0;
+      if (!replaced) env.push_back(entry);
+    }
     std::vector<char*> args, envp;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -106,9 +112,7 @@ TEST(ViewerRun, PlaysTheDemoOnEveryChannelWithSoundOnAVirtualScreen) {
   const std::string sound = EnsurePulseAudio();
   if (!sound.empty()) GTEST_SKIP() << sound;
   TempDir dir;
-  std::string error;
-  const std::string demo = dir.File("demo.sd");
-  ASSERT_TRUE(WriteSdFile(DemoStream().card, demo, true, &error)) << error;
+  const std::string& demo = DemoBackupFile();
 
   // A display number of our own: the first whose socket is free.
   int n = 70 + int(getpid() % 20);

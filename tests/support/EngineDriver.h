@@ -14,6 +14,7 @@
 #include "engine/controller/EngineMessages.h"
 #include "engine/controller/NlpCtrl.h"
 #include "engine/storage/CardIndex.h"
+#include "tests/support/DemoBackupFile.h"
 #include "tests/support/TempDir.h"
 #include "tools/fixture/StreamFixture.h"
 
@@ -63,18 +64,6 @@ inline std::string ReadBytes(const std::string& path, std::int64_t at, std::size
   std::string s(n, '\0');
   f.read(s.data(), std::streamsize(n));
   return f ? s : std::string();
-}
-
-// The demo recording (eight channels with real streams) as a backup file,
-// written once per test program.
-inline const std::string& DemoBackupFile() {
-  static TempDir dir;
-  static const std::string path = [] {
-    std::string error;
-    if (!WriteSdFile(DemoStream().card, dir.File("demo.sd"), true, &error)) ADD_FAILURE() << error;
-    return dir.File("demo.sd");
-  }();
-  return path;
 }
 
 // A fixture's card as a backup file in `dir`.
