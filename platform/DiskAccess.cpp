@@ -1,11 +1,12 @@
 #include "platform/DiskAccess.h"
 
-#include <cerrno>
-#include <cstring>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -46,7 +47,7 @@ std::string DescribeOpenRefusal(const std::string& path, bool write, int error) 
   if (error == EROFS) return text + ": the medium is write-protected (check the card's lock switch)";
   if (error == EBUSY) return text + ": it is in use (a partition of it is mounted or held by another program)";
   if (error != EACCES && error != EPERM) return text + ": " + std::strerror(error);
-  struct stat st{};
+  struct stat st {};
   if (stat(path.c_str(), &st) != 0)
     return text + ": permission denied (raw access needs the " + what + " right on the device)";
   text += ": permission denied; " + UserName(geteuid()) + " lacks the " + what + " right on the device (owner " +

@@ -1,13 +1,14 @@
 #include "platform/DriveList.h"
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <mutex>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 
 #include "platform/DiskRegistry.h"
 
@@ -61,9 +62,7 @@ std::int64_t SizeBytes(const BlockDeviceRecord& d) {
   return sectors * 512;
 }
 
-bool IsCdrom(const BlockDeviceRecord& d) {
-  return d.Property("ID_CDROM") == "1" || d.sysname.rfind("sr", 0) == 0;
-}
+bool IsCdrom(const BlockDeviceRecord& d) { return d.Property("ID_CDROM") == "1" || d.sysname.rfind("sr", 0) == 0; }
 
 bool IsRemovable(const BlockDeviceRecord& d) {
   // SD cards in a built-in reader show as mmc disks that sysfs calls fixed.
@@ -239,7 +238,7 @@ bool GetPhysicalDriveNumber(const std::string& driveText, int* disk, int* partit
   const auto devices = Source()->EnumerateBlockDevices();
   // A folder names the disk of the file system it lies on.
   unsigned major = 0, minor = 0;
-  struct stat st{};
+  struct stat st {};
   if (stat(driveText.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
     major = ::major(st.st_dev);
     minor = ::minor(st.st_dev);

@@ -36,8 +36,8 @@ struct DriveLists {
 
 // Which disks hold the system: sysnames of the whole disks under the system
 // mount points and swap areas, through partitions and dm/md devices.
-std::set<std::string> SystemDisks(const std::vector<BlockDeviceRecord>& devices,
-                                  const std::vector<MountEntry>& mounts, const std::vector<std::string>& swaps);
+std::set<std::string> SystemDisks(const std::vector<BlockDeviceRecord>& devices, const std::vector<MountEntry>& mounts,
+                                  const std::vector<std::string>& swaps);
 
 // The two lists from a snapshot of the devices and mounts, without numbers.
 DriveLists ClassifyDrives(const std::vector<BlockDeviceRecord>& devices, const std::vector<MountEntry>& mounts,

@@ -115,8 +115,7 @@ std::vector<std::string> ParseSwaps(std::string_view text) {
 std::vector<std::string> ReadSwaps(const std::string& path) { return ParseSwaps(ReadWhole(path)); }
 
 bool IsSystemMountPoint(std::string_view mp) {
-  static constexpr std::string_view kSystem[] = {"/",     "/boot", "/boot/efi", "/efi",
-                                                 "/usr",  "/var",  "/home",     "/opt"};
+  static constexpr std::string_view kSystem[] = {"/", "/boot", "/boot/efi", "/efi", "/usr", "/var", "/home", "/opt"};
   for (std::string_view s : kSystem)
     if (mp == s) return true;
   return false;

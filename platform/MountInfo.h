@@ -8,12 +8,12 @@
 #include <vector>
 
 struct MountEntry {
-  unsigned major = 0;     // device of the mounted file system (st_dev)
+  unsigned major = 0;  // device of the mounted file system (st_dev)
   unsigned minor = 0;
-  std::string root;       // the part of the file system mounted here
-  std::string mountPoint; // with the kernel's octal escapes undone
+  std::string root;        // the part of the file system mounted here
+  std::string mountPoint;  // with the kernel's octal escapes undone
   std::string fsType;
-  std::string source;     // e.g. "/dev/sdb1"; "none" or a name for virtual ones
+  std::string source;  // e.g. "/dev/sdb1"; "none" or a name for virtual ones
 };
 
 // One line of mountinfo; nothing for a line that does not have the fields.

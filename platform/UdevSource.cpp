@@ -1,9 +1,10 @@
 #include "platform/UdevSource.h"
 
-#include <filesystem>
 #include <libudev.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 std::string BlockDeviceRecord::Property(const std::string& key) const {
   const auto it = properties.find(key);

@@ -10,10 +10,10 @@
 
 // A disk or a partition; what the drive lists and the card monitor read.
 struct BlockDeviceRecord {
-  std::string sysname;       // "sdb", "sdb1", "mmcblk0", "dm-0"
-  std::string devnode;       // "/dev/sdb"; an image file may stand in
+  std::string sysname;  // "sdb", "sdb1", "mmcblk0", "dm-0"
+  std::string devnode;  // "/dev/sdb"; an image file may stand in
   bool isPartition = false;
-  std::string parent;        // a partition's disk (sysname)
+  std::string parent;  // a partition's disk (sysname)
   unsigned major = 0;
   unsigned minor = 0;
   std::vector<std::string> slaves;                // what a dm or md device is built on (sysnames)

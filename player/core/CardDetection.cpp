@@ -41,8 +41,8 @@ int CardDetection::OnDeviceChange(const CardEvent& ev) {
       if (g_appConfig.Get(cfg::kAutoPlay) == 1 && text.empty()) {
         // A fresh start shows the backup-file source with nothing open; a
         // card arriving then plays as it does under "Removable Storage".
-        removableBranch = m_s.sourceKind == SourceKind::Removable ||
-                          (m_s.sourceKind == SourceKind::BackupFile && !m_s.HasSource());
+        removableBranch =
+            m_s.sourceKind == SourceKind::Removable || (m_s.sourceKind == SourceKind::BackupFile && !m_s.HasSource());
         if (removableBranch) {
           m_s.cardDisk = -1;
           m_sources.RefreshDrives();
@@ -62,8 +62,7 @@ int CardDetection::OnDeviceChange(const CardEvent& ev) {
         m_s.autoPlayedDriveText.clear();
       }
       break;
-    case CardEventKind::Other:
-      break;
+    case CardEventKind::Other: break;
   }
   return rescan ? RescanForOlderRecorder() : 1;
 }

@@ -23,8 +23,8 @@ struct Credentials {
 enum class PasswordCheck {
   NotProtected,  // no account has a password: nothing was asked
   Accepted,
-  Refused,       // the entry matched no protected account
-  Cancelled,     // the user closed the prompt
+  Refused,    // the entry matched no protected account
+  Cancelled,  // the user closed the prompt
 };
 
 // True when either account has a non-empty password.
@@ -32,8 +32,7 @@ bool IsProtected(const CardAccounts& accounts);
 // An account with an empty password never matches, even an empty entry.
 bool MatchesAccount(const CardAccounts& accounts, const Credentials& entered);
 // Asks through `ask` (nothing = cancelled) only when the card is protected.
-PasswordCheck CheckCardPassword(const CardAccounts& accounts,
-                                const std::function<std::optional<Credentials>()>& ask);
+PasswordCheck CheckCardPassword(const CardAccounts& accounts, const std::function<std::optional<Credentials>()>& ask);
 inline bool Passed(PasswordCheck c) { return c == PasswordCheck::NotProtected || c == PasswordCheck::Accepted; }
 
 // The message shown after a refused entry (English; translated when shown).

@@ -47,11 +47,13 @@ std::optional<RepairResult> SafetyRefusal(int number, const std::string& path, i
   const std::optional<DriveEntry> drive = FindDrive(number);
   if (!drive || drive->cdrom)
     return Result(RepairOutcome::Refused, {},
-                  path + " is not a removable disk offered as a card; the system disk and internal disks are "
-                         "never written");
+                  path +
+                      " is not a removable disk offered as a card; the system disk and internal disks are "
+                      "never written");
   if (number == programDisk) return Result(RepairOutcome::Refused, kRepairRunsFromCardText);
   if (!drive->mountPoints.empty())
-    return Result(RepairOutcome::Refused, {}, path + " is mounted at " + drive->mountPoints.front() + ": unmount it first");
+    return Result(RepairOutcome::Refused, {},
+                  path + " is mounted at " + drive->mountPoints.front() + ": unmount it first");
   return std::nullopt;
 }
 

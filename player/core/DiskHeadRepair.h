@@ -28,9 +28,9 @@ struct RepairPrompts {
 enum class RepairOutcome {
   Unchanged,  // the partition table already equals the image's
   Rewritten,
-  Declined,   // the user said No
-  Refused,    // the disk must not be written (see text/detail)
-  Failed,     // reading, opening or writing failed
+  Declined,  // the user said No
+  Refused,   // the disk must not be written (see text/detail)
+  Failed,    // reading, opening or writing failed
 };
 
 struct RepairResult {

@@ -12,8 +12,8 @@
 #include "engine/storage/CardIndex.h"
 
 struct IndexWalker {
-  std::function<const LoadedEntry*()> first;                    // EngReadIndex
-  std::function<const LoadedEntry*(const LoadedEntry*)> next;   // EngNextEntry
+  std::function<const LoadedEntry*()> first;                   // EngReadIndex
+  std::function<const LoadedEntry*(const LoadedEntry*)> next;  // EngNextEntry
 };
 
 struct EntryRef {

@@ -30,8 +30,7 @@ std::string Caption(const char* format, double value, char hemisphere) {
 
 }  // namespace
 
-PlaybackControl::PlaybackControl(PlayerSession& session, PlayerUi& ui)
-    : m_s(session), m_ui(ui), m_clock(SteadyMs) {
+PlaybackControl::PlaybackControl(PlayerSession& session, PlayerUi& ui) : m_s(session), m_ui(ui), m_clock(SteadyMs) {
   m_controls.positionTooltip = Tr("Position");
 }
 
@@ -119,7 +118,7 @@ void PlaybackControl::Play() {
     return;
   }
   const bool wasPausedAndStopped = m_paused && m_stopped;
-  if (OpenCurrentRecording(EngGetStartEntry(m_s.ctrl)) && !m_s.recordings.Spans().empty()) {
+  if (OpenCurrentRecording(StartEntry()) && !m_s.recordings.Spans().empty()) {
     SelectRecording(m_s.currentRecording, true);
     if (wasPausedAndStopped) {
       m_stopped = false;
@@ -128,6 +127,16 @@ void PlaybackControl::Play() {
   }
   m_stopped = false;
   m_ui.NoteUserActivity();
+}
+
+const LoadedEntry* PlaybackControl::StartEntry() const {
+  if (const LoadedEntry* e = EngGetStartEntry(m_s.ctrl)) return e;
+  // A stopped engine forgets where its play started: the current recording
+  // is opened again from its first block, not the source from its first.
+  const auto& spans = m_s.recordings.Spans();
+  const int current = m_s.currentRecording;
+  if (current < 0 || current >= int(spans.size())) return nullptr;
+  return ResolveEntry(m_s.Walker(), spans[std::size_t(current)].first);
 }
 
 void PlaybackControl::Pause() {
@@ -174,7 +183,7 @@ void PlaybackControl::PrevFile() {
 void PlaybackControl::Replay() {
   m_sliderDragging = false;
   if (m_paused) Pause();
-  if (OpenCurrentRecording(EngGetStartEntry(m_s.ctrl)))
+  if (OpenCurrentRecording(StartEntry()))
     EngSeek(m_s.ctrl, m_controls.positionMin);
   else
     Stop();
@@ -349,7 +358,9 @@ void PlaybackControl::ReportBackupDone() {
 
 // ---- Timer and sliders ----
 
-void PlaybackControl::SetTooltipTime(TimeSeconds t) { m_controls.positionTooltip = FormatLocalTime(t + m_s.timeOffset); }
+void PlaybackControl::SetTooltipTime(TimeSeconds t) {
+  m_controls.positionTooltip = FormatLocalTime(t + m_s.timeOffset);
+}
 
 void PlaybackControl::OnTimer(int id, bool frameButtonHeld) {
   const std::int64_t now = Now();
@@ -413,11 +424,8 @@ void PlaybackControl::OnSliderMoving(int kind, std::int64_t value) {
       m_controls.volumeSlider = m_volumeIndex;
       Changed();
       break;
-    case kSliderVolumePercent:
-      SetVolumePercent(int(value));
-      break;
-    default:
-      break;
+    case kSliderVolumePercent: SetVolumePercent(int(value)); break;
+    default: break;
   }
 }
 
@@ -429,27 +437,27 @@ void PlaybackControl::OnSliderReleased(int kind, std::int64_t value) {
       m_controls.position = t;
       const bool wasPaused = m_paused;
       if (m_paused) Pause();
-      if (OpenCurrentRecording(EngGetStartEntry(m_s.ctrl))) {
+      if (OpenCurrentRecording(StartEntry())) {
         m_seekStamp = Now() + kSeekHoldOffMs;
         m_ui.ResetMapTrack();
         EngSeek(m_s.ctrl, t);
         // Let the engine reach the new place before it holds again.
-        if (wasPaused) m_ui.Defer(10, [this] { if (!m_paused) Pause(); });
+        if (wasPaused)
+          m_ui.Defer(10, [this] {
+            if (!m_paused) Pause();
+          });
       } else {
         Stop();
       }
       m_ui.FetchTelemetry();
       break;
     }
-    case kSliderSpeed:
-      SetSpeedIndex(int(value));
-      break;
+    case kSliderSpeed: SetSpeedIndex(int(value)); break;
     case kSliderVolume:
     case kSliderVolumePercent:
       OnSliderMoving(kind, value);  // as when moving
       break;
-    default:
-      break;
+    default: break;
   }
   m_sliderDragging = false;
   Changed();

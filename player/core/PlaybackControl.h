@@ -98,6 +98,8 @@ class PlaybackControl {
 
  private:
   std::int64_t Now() const { return m_clock(); }
+  // Where a play that re-opens the current recording starts.
+  const LoadedEntry* StartEntry() const;
   void SetAllVolumes(int volume);
   void ResumeAfterSnapshot(bool wasPlaying, int speedIndex);
   void SetTooltipTime(TimeSeconds t);

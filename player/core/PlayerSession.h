@@ -34,7 +34,7 @@ struct PlayerSession {
   std::string localText;       // the local combo's selection, "" for none
   std::string backupFilePath;  // the open backup file, "" for none
   std::string browseFolder;
-  std::string backupFolder;    // where backups and exports go
+  std::string backupFolder;  // where backups and exports go
 
   // Card detection.
   std::string selectedDriveText;

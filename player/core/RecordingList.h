@@ -46,12 +46,12 @@ struct RecordingListEntry {
   TimeSeconds end = 0;       // with the time offset
   TimeSeconds duration = 0;  // end - start, never below 0
   int eventCode = kEventCodeRecordStart;
-  std::string eventName;     // English; translated when shown
+  std::string eventName;  // English; translated when shown
   std::string startText, endText, durationText;
   EntryRef first;
   int eventIndex = 0;
-  EntryRef next;             // the block after the run; unset after the last
-  std::string sourcePath;    // the backup file the list was built from, or empty
+  EntryRef next;                // the block after the run; unset after the last
+  std::string sourcePath;       // the backup file the list was built from, or empty
   std::uint8_t hourOffset = 0;  // hour byte of the first block; the range pickers add it
 
   void FormatTexts();

@@ -153,7 +153,9 @@ void SourceControl::RepairHead(const std::string& text) {
   m_ui.ShowMessage(message);
 }
 
-void SourceControl::ResetCardSettings() { ResetCardSettingsWithoutCard(&m_s.cardSettings, std::int32_t(m_s.timeOffset)); }
+void SourceControl::ResetCardSettings() {
+  ResetCardSettingsWithoutCard(&m_s.cardSettings, std::int32_t(m_s.timeOffset));
+}
 
 void SourceControl::UpdateTimeOffset() {
   m_s.timeOffset = CardZoneOffset(m_s.cardSettings);

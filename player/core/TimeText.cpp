@@ -15,7 +15,7 @@ std::string FormatLocalTime(TimeSeconds t) {
 std::string FormatDuration(TimeSeconds seconds) {
   if (seconds < 0) seconds = 0;
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%02lld:%02d:%02d", static_cast<long long>(seconds / 3600),
-                int(seconds / 60 % 60), int(seconds % 60));
+  std::snprintf(buf, sizeof buf, "%02lld:%02d:%02d", static_cast<long long>(seconds / 3600), int(seconds / 60 % 60),
+                int(seconds % 60));
   return buf;
 }

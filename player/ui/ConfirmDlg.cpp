@@ -29,9 +29,7 @@ CConfirmDlg::CConfirmDlg(QWidget* parent) : QDialog(parent) {
   form->addRow(buttons);
 }
 
-Credentials CConfirmDlg::Entered() const {
-  return {m_user->text().toStdString(), m_password->text().toStdString()};
-}
+Credentials CConfirmDlg::Entered() const { return {m_user->text().toStdString(), m_password->text().toStdString()}; }
 
 std::optional<Credentials> CConfirmDlg::Ask(QWidget* parent) {
   CConfirmDlg dlg(parent);

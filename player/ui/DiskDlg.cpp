@@ -85,12 +85,10 @@ QWidget* CDiskDlg::BuildSourcePanel() {
   local->aboutToDrop = [this] { m_sources.RefreshDrives(); };
   m_removable = removable;
   m_local = local;
-  connect(m_removable, &QComboBox::activated, this, [this](int i) {
-    m_sources.OnRemovableSelected(m_removable->itemData(i).toString().toStdString());
-  });
-  connect(m_local, &QComboBox::activated, this, [this](int i) {
-    m_sources.OnLocalSelected(m_local->itemData(i).toString().toStdString());
-  });
+  connect(m_removable, &QComboBox::activated, this,
+          [this](int i) { m_sources.OnRemovableSelected(m_removable->itemData(i).toString().toStdString()); });
+  connect(m_local, &QComboBox::activated, this,
+          [this](int i) { m_sources.OnLocalSelected(m_local->itemData(i).toString().toStdString()); });
 
   m_backupFile = new QLineEdit(panel);
   m_backupFile->setReadOnly(true);
@@ -144,7 +142,8 @@ QWidget* CDiskDlg::BuildSettingPanel() {
   m_snapshotFolder->setObjectName("1566");
   m_backupFolder->setObjectName("1110");
   m_s.backupFolder = m_backupFolder->text().toStdString();
-  connect(m_backupFolder, &QLineEdit::textChanged, this, [this](const QString& t) { m_s.backupFolder = t.toStdString(); });
+  connect(m_backupFolder, &QLineEdit::textChanged, this,
+          [this](const QString& t) { m_s.backupFolder = t.toStdString(); });
   m_startPicker = new QDateTimeEdit(box);
   m_endPicker = new QDateTimeEdit(box);
   for (QDateTimeEdit* p : {m_startPicker, m_endPicker}) p->setDisplayFormat("yyyy-MM-dd HH:mm:ss");
@@ -225,9 +224,9 @@ void CDiskDlg::SyncRecordings() {
   m_list->headerItem()->setText(kColEvent, Tr(m_s.recordings.FilterHeader()));
   const QBrush text(QColor(128, 0, 0));
   for (const RecordingListEntry& e : m_s.recordings.Entries()) {
-    auto* item = new QTreeWidgetItem(m_list, {QString::fromStdString(e.idText), QString::fromStdString(e.startText),
-                                              Tr(e.eventName.c_str()), QString::fromStdString(e.endText),
-                                              QString::fromStdString(e.durationText)});
+    auto* item = new QTreeWidgetItem(
+        m_list, {QString::fromStdString(e.idText), QString::fromStdString(e.startText), Tr(e.eventName.c_str()),
+                 QString::fromStdString(e.endText), QString::fromStdString(e.durationText)});
     item->setData(kColId, Qt::UserRole, e.rowIndex);
     for (int c = 0; c < 5; ++c) item->setForeground(c, text);
     if (m_dialogMode == 1) item->setCheckState(kColId, Qt::Unchecked);

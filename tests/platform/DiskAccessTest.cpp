@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
-
-#include <cerrno>
-#include <fstream>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
 
 #include "platform/BlockDevice.h"
 #include "platform/DiskAccess.h"

@@ -47,9 +47,9 @@ TEST(DriveList, OffersCardsAndUsbDisksButNeverTheSystemDisk) {
   emmc.attributes["mmc_type"] = "MMC";
   auto loop = FakeDisk("loop0", "/dev/loop0", kGB, false, false);
 
-  const std::vector<BlockDeviceRecord> devices = {sata,     sata2,   reader, readerPart, usbDisk, emptyReader,
-                                                  bootStick, bootPart, lvmDisk, lvmPart,  dm,      swapDisk,
-                                                  swapPart, cd,      sdSlot, emmc,       loop};
+  const std::vector<BlockDeviceRecord> devices = {sata,      sata2,    reader,  readerPart, usbDisk, emptyReader,
+                                                  bootStick, bootPart, lvmDisk, lvmPart,    dm,      swapDisk,
+                                                  swapPart,  cd,       sdSlot,  emmc,       loop};
   const std::vector<MountEntry> mounts = {Mount(sata2, "/"), Mount(readerPart, "/media/me/tovrin SD"),
                                           Mount(bootPart, "/boot"), Mount(dm, "/usr"), Mount(cd, "/media/cd")};
   const DriveLists lists = ClassifyDrives(devices, mounts, {"/dev/sdg1"});

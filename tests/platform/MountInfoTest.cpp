@@ -13,11 +13,11 @@ TEST(MountInfo, ParsesKernelLines) {
   } cases[] = {
       {"32 2 254:0 / / rw,relatime - ext4 /dev/vda rw", true, 254, 0, "/", "ext4", "/dev/vda"},
       // Optional fields before the separator, escaped blanks in the path.
-      {"97 32 8:17 / /media/me/tovrin\\040SD rw,nosuid shared:55 master:1 - vfat /dev/sdb1 rw,uid=1000", true, 8,
-       17, "/media/me/tovrin SD", "vfat", "/dev/sdb1"},
+      {"97 32 8:17 / /media/me/tovrin\\040SD rw,nosuid shared:55 master:1 - vfat /dev/sdb1 rw,uid=1000", true, 8, 17,
+       "/media/me/tovrin SD", "vfat", "/dev/sdb1"},
       {"26 32 0:24 / /proc rw,relatime - proc proc rw", true, 0, 24, "/proc", "proc", "proc"},
-      {"32 2 254:0 / / rw,relatime ext4 /dev/vda rw", false, 0, 0, "", "", ""},  // no separator
-      {"32 2 254-0 / / rw,relatime - ext4 /dev/vda rw", false, 0, 0, "", "", ""}, // bad device
+      {"32 2 254:0 / / rw,relatime ext4 /dev/vda rw", false, 0, 0, "", "", ""},    // no separator
+      {"32 2 254-0 / / rw,relatime - ext4 /dev/vda rw", false, 0, 0, "", "", ""},  // bad device
       {"", false, 0, 0, "", "", ""},
   };
   for (const Case& c : cases) {
@@ -40,6 +40,7 @@ TEST(MountInfo, ReadsTheProcessMountsAndSwaps) {
   for (const auto& m : mounts) root |= m.mountPoint == "/";
   EXPECT_TRUE(root);
   const auto swaps = ParseSwaps(
-      "Filename\t\t\t\tType\t\tSize\t\tUsed\t\tPriority\n/dev/sda3   partition\t8388604\t0\t-2\n/swap\\040file file 1 0 -3\n");
+      "Filename\t\t\t\tType\t\tSize\t\tUsed\t\tPriority\n/dev/sda3   partition\t8388604\t0\t-2\n/swap\\040file file 1 "
+      "0 -3\n");
   EXPECT_EQ(swaps, (std::vector<std::string>{"/dev/sda3", "/swap file"}));
 }

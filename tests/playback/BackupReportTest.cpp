@@ -1,5 +1,6 @@
-#include <csignal>
 #include <sys/resource.h>
+
+#include <csignal>
 
 #include "tests/playback/PlayerWindow.h"
 

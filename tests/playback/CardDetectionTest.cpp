@@ -40,9 +40,28 @@ TEST_F(CardDetectionTest, ArrivalPlaysOnlyWhileNoCardIsOpen) {
                   d.properties["DISK_MEDIA_CHANGE"] = "1";
                   return d;
                 }()});
-  ASSERT_TRUE(WaitFor([&] { return SourcePath() == "tov2://" + std::to_string(S().cardDisk) && DiskPath(S().cardDisk) == b && Playing(); }))
-      << SourcePath();
+  ASSERT_TRUE(WaitFor([&] {
+    return SourcePath() == "tov2://" + std::to_string(S().cardDisk) && DiskPath(S().cardDisk) == b && Playing();
+  })) << SourcePath();
   EXPECT_TRUE(responder->unexpected.isEmpty()) << responder->unexpected.join("; ").toStdString();
+}
+
+// With the source kind "Local Disk" the first local drive with recordings
+// plays; removable drives are passed over.
+TEST_F(CardDetectionTest, LocalDiskKindPlaysTheFirstLocalDriveWithRecordings) {
+  Open();
+  dlg->Sources().SetSourceKind(SourceKind::LocalDisk);
+  udev->Add(FakeDisk("sdb", MakeCard("sdb", ScenarioCard("equal")), 512LL << 20, true));
+  const std::string empty = dir.File("blank.img");
+  WriteFile(empty, std::string(4096, '\0'));
+  udev->Add(FakeDisk("sdc", empty, 512LL << 20, false));
+  const std::string usb = MakeCard("sdd", ScenarioCard("seq-restart"));
+  udev->Add(FakeDisk("sdd", usb, 512LL << 20, false));
+  events->Push({"add", FakeDisk("sdd", usb, 512LL << 20, false)});
+  ASSERT_TRUE(WaitFor([&] { return Playing(); }));
+  EXPECT_EQ(DiskPath(S().cardDisk), usb);
+  EXPECT_EQ(S().sourceKind, SourceKind::LocalDisk);
+  EXPECT_EQ(S().autoPlayedDriveText, usb);
 }
 
 // With "AutoPlay" off an arrival opens nothing.
@@ -96,6 +115,7 @@ TEST_F(CardDetectionTest, PasswordDecidesWhetherTheCardOpens) {
       EXPECT_FALSE(S().passwordPassed);
     }
     EXPECT_EQ(responder->passwordPrompts, c.prompts);
+    EXPECT_TRUE(responder->passwordMasked);
     if (c.refusedNotice) {
       EXPECT_TRUE(WaitFor([&] { return !responder->notices.isEmpty(); }));
     }

@@ -3,9 +3,7 @@
 #include "player/core/CardPassword.h"
 
 namespace {
-std::optional<Credentials> Typed(const char* user, const char* password) {
-  return Credentials{user, password};
-}
+std::optional<Credentials> Typed(const char* user, const char* password) { return Credentials{user, password}; }
 }  // namespace
 
 // Which entries open which cards; whether the prompt was shown at all.

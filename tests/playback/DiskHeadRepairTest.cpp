@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
-
-#include <fstream>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/mount.h>
+
 #include <csignal>
+#include <fstream>
 
 #include "engine/storage/CardHeaderIo.h"
 #include "platform/BlockDevice.h"
@@ -78,8 +78,8 @@ struct OfferedCard {
   }
   void MountPartition(const std::string& at) {
     const auto part = FakePartition(disk, 1, "");
-    std::ofstream(dir.File("mountinfo")) << "90 32 " << part.major << ":" << part.minor << " / " << at
-                                          << " rw - vfat " << dir.File("card.img-part1") << " rw\n";
+    std::ofstream(dir.File("mountinfo")) << "90 32 " << part.major << ":" << part.minor << " / " << at << " rw - vfat "
+                                         << dir.File("card.img-part1") << " rw\n";
   }
 };
 
@@ -108,12 +108,12 @@ TEST(DiskHeadRepair, RewritesADamagedHeadAfterYesAndLeavesAnEqualOne) {
   CardHeader header{};
   EXPECT_TRUE(ReadCardHeader(card.number, &header));
 
-  struct stat before{};
+  struct stat before {};
   stat(card.image.c_str(), &before);
   r = RepairCardHead({card.number, true, -1}, image, Answer(true, &asked));
   EXPECT_EQ(r.outcome, RepairOutcome::Unchanged);
   EXPECT_EQ(asked, 1);
-  struct stat after{};
+  struct stat after {};
   stat(card.image.c_str(), &after);
   EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
 }
@@ -136,8 +136,7 @@ TEST(DiskHeadRepair, RefusesOrDeclinesWithoutWriting) {
       {"no way to ask counts as No", true, true, true, true, true, false, false, RepairOutcome::Declined, "", ""},
       {"not a recorder card", false, true, true, true, false, false, false, RepairOutcome::Refused, "",
        "carries no recorder card header"},
-      {"internal disk", true, false, false, true, false, false, false, RepairOutcome::Refused, "",
-       "never written"},
+      {"internal disk", true, false, false, true, false, false, false, RepairOutcome::Refused, "", "never written"},
       {"mounted", true, true, true, true, false, true, false, RepairOutcome::Refused, "",
        "is mounted at /media/me/card"},
       {"program runs from the card", true, true, true, true, false, false, true, RepairOutcome::Refused,
@@ -193,7 +192,7 @@ TEST(DiskHeadRepair, RealDevicesShortAndMounted) {
   LoopDevice loop;
   const std::string why = loop.Attach(small);
   if (!why.empty()) GTEST_SKIP() << why;
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat(loop.device().c_str(), &st), 0);
   auto udev = std::make_shared<FakeUdevSource>();
   BlockDeviceRecord rec = FakeDisk("sdy", loop.device(), 512 * 1024, true);

@@ -2,10 +2,10 @@
 // Fixture cards and backup files opened through the engine's index reader,
 // walked the way the player walks the engine's index.
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "engine/storage/CardIndex.h"
 #include "platform/DiskRegistry.h"
@@ -25,8 +25,7 @@ struct FixtureIndex {
     where = w;
   }
   IndexWalker Walker() {
-    return {[this] { return index.ReadCardIndex(where); },
-            [this](const LoadedEntry* e) { return index.NextEntry(e); }};
+    return {[this] { return index.ReadCardIndex(where); }, [this](const LoadedEntry* e) { return index.NextEntry(e); }};
   }
 };
 

@@ -19,6 +19,8 @@ void ModalResponder::Tick() {
     if (!w->isVisible()) continue;
     if (auto* prompt = qobject_cast<CConfirmDlg*>(w)) {
       ++passwordPrompts;
+      passwordMasked &= prompt->PasswordEdit()->echoMode() == QLineEdit::Password &&
+                        prompt->PasswordEdit()->maxLength() == 15 && prompt->UserNameEdit()->maxLength() == 15;
       if (m_passwords.empty()) {
         unexpected << "password prompt";
         prompt->reject();

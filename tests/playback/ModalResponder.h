@@ -20,10 +20,11 @@ class ModalResponder : public QObject {
   void AnswerPassword(std::optional<Credentials> entry) { m_passwords.push_back(std::move(entry)); }
   void AnswerQuestion(bool yes) { m_answers.push_back(yes); }
 
-  QStringList notices;     // texts of the message boxes that were closed
-  QStringList questions;   // texts of the Yes/No questions asked
+  QStringList notices;    // texts of the message boxes that were closed
+  QStringList questions;  // texts of the Yes/No questions asked
   int passwordPrompts = 0;
-  QStringList unexpected;  // dialogs nothing was scripted for
+  bool passwordMasked = true;  // every prompt hid the password and took at most 15 characters
+  QStringList unexpected;      // dialogs nothing was scripted for
   bool ScriptDone() const { return m_passwords.empty() && m_answers.empty(); }
 
  private:

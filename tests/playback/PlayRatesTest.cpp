@@ -9,12 +9,10 @@ TEST(PlayRates, VolumeScalesAndSpeedClamp) {
     int in;
     int index, percent, skin;
   } cases[] = {
-      {27, 0, -1825, -2700},   // index 27 full; skin 27 silent
-      {10, -2720, -2250, -1000},
-      {11, -2560, -2225, -1100},
-      {0, -4320, -2700, 0},    // percent 0 silent; skin 0 full
-      {100, 11680, 0, -10000}, // percent 100 full
-      {150, 19680, 0, -15000}, // percent above 100 counts as 100
+      {27, 0, -1825, -2700},                                                       // index 27 full; skin 27 silent
+      {10, -2720, -2250, -1000}, {11, -2560, -2225, -1100}, {0, -4320, -2700, 0},  // percent 0 silent; skin 0 full
+      {100, 11680, 0, -10000},                                                     // percent 100 full
+      {150, 19680, 0, -15000},                                                     // percent above 100 counts as 100
       {-5, -5120, -2700, 500},
   };
   for (const Case& c : cases) {
@@ -34,6 +32,6 @@ TEST(PlayRates, VolumeScalesAndSpeedClamp) {
 TEST(PlayRates, StepRepeatSpeedsUpTo51Milliseconds) {
   std::vector<int> intervals{kStepRepeatFirstMs};
   for (int i = 0; i < 16; ++i) intervals.push_back(NextStepInterval(intervals.back()));
-  EXPECT_EQ(intervals, (std::vector<int>{1200, 960, 768, 614, 491, 392, 313, 250, 200, 160, 128, 102, 81, 64, 51,
-                                         51, 51}));
+  EXPECT_EQ(intervals,
+            (std::vector<int>{1200, 960, 768, 614, 491, 392, 313, 250, 200, 160, 128, 102, 81, 64, 51, 51, 51}));
 }

@@ -246,6 +246,15 @@ TEST_F(PlaybackTest, NextAndPreviousRecording) {
   EXPECT_TRUE(WaitFor([&] { return EngGetPlayTime(ctrl, 0) >= spans[2].start; }));
   Press(kIdPrevFile);
   EXPECT_EQ(S().currentRecording, 1);
+  // Stop, then Play: the current recording again, not the file's first.
+  Press(kIdStop);
+  Press(kIdPlay);
+  EXPECT_TRUE(Playing());
+  EXPECT_EQ(S().currentRecording, 1);
+  EXPECT_TRUE(WaitFor([&] {
+    const TimeSeconds t = EngGetPlayTime(ctrl, 0);
+    return t >= spans[1].start && t <= spans[1].end;
+  })) << EngGetPlayTime(ctrl, 0);
 }
 
 // A snapshot saves every channel's picture into the snapshot folder and

@@ -50,8 +50,7 @@ TEST(RecordingList, GroupsBlocksIntoRecordingsByEvent) {
       {"status decides the name and splits the run",
        {Block(0, kT, kEventButton), Block(1, kT + 3, kEventGsensor, true), Block(2, kT + 6, kEventButton, true),
         Block(3, kT + 9, kEventAlarm)},
-       {"Push Button By Event:1", "G Sensor By Not Overwrite:1", "Push Button By Not Overwrite:1",
-        "Alarm Event:1"}},
+       {"Push Button By Event:1", "G Sensor By Not Overwrite:1", "Push Button By Not Overwrite:1", "Alarm Event:1"}},
   };
   for (const GroupingCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -89,8 +88,8 @@ TEST(RecordingList, ListsTheDemoCardWithTimesAndDurations) {
   // The hard braking keeps the second block from being overwritten: a
   // recording of its own. The second drive is locked, and the block the
   // reader expects after it continues it.
-  EXPECT_EQ(Shape(list, fx), (std::vector<std::string>{"Record Start:1", "G Sensor By Not Overwrite:1",
-                                                        "Record Start:2"}));
+  EXPECT_EQ(Shape(list, fx),
+            (std::vector<std::string>{"Record Start:1", "G Sensor By Not Overwrite:1", "Record Start:2"}));
   const RecordingListEntry& first = list.Entries()[0];
   EXPECT_EQ(first.startText, "2026-05-14 09:12:00");
   EXPECT_EQ(first.endText, "2026-05-14 09:12:39");

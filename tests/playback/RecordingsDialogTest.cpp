@@ -63,8 +63,7 @@ TEST_F(RecordingsDialogTest, ListsFiltersAndOpensACardsRecordings) {
   S().timeOffset = 0;
   dlg->Sources().BuildRecordingList(false);
   EXPECT_EQ(Column(list, 0), (QStringList{"1", "2", "3", "4"}));
-  EXPECT_EQ(Column(list, 2),
-            (QStringList{"Record Start", "G Sensor By Event", "Record Start", "G Sensor By Event"}));
+  EXPECT_EQ(Column(list, 2), (QStringList{"Record Start", "G Sensor By Event", "Record Start", "G Sensor By Event"}));
   EXPECT_EQ(Column(list, 1).front(), "2026-05-14 08:00:00");
   EXPECT_EQ(Column(const_cast<QTreeWidget*>(mainList), 0), Column(list, 1));
   EXPECT_EQ(list->headerItem()->text(2), "EVENT TYPE");
@@ -211,8 +210,8 @@ TEST_F(RecordingsDialogTest, OpticalDriveOpensItsFirstBackupFile) {
   ASSERT_TRUE(WriteSdFile(ScenarioCard("equal"), root + "/RECORD.SD", false, &error)) << error;
   BlockDeviceRecord cd = FakeDisk("sr0", dir.File("sr0"), 700LL << 20, true, false);
   cd.properties["ID_CDROM"] = "1";
-  WriteFile(dir.File("mountinfo"), "90 32 " + std::to_string(cd.major) + ":" + std::to_string(cd.minor) + " / " +
-                                       root + " ro - iso9660 " + cd.devnode + " ro\n");
+  WriteFile(dir.File("mountinfo"), "90 32 " + std::to_string(cd.major) + ":" + std::to_string(cd.minor) + " / " + root +
+                                       " ro - iso9660 " + cd.devnode + " ro\n");
   udev->Add(cd);
   Open();
   dlg->Sources().RefreshDrives();

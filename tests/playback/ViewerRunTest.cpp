@@ -4,16 +4,16 @@
 // server.
 
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fstream>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 #include "player/core/MainLayout.h"
 #include "tests/support/DemoBackupFile.h"
@@ -122,8 +122,7 @@ TEST(ViewerRun, PlaysTheDemoOnEveryChannelWithSoundOnAVirtualScreen) {
   for (int i = 0; i < 100 && access(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), F_OK) != 0; ++i) Sleep(50);
   ASSERT_TRUE(xvfb.Running()) << "Xvfb did not start on " << display;
 
-  Background viewer({TOVRIN2_BIN, "-f", demo},
-                    {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb"});
+  Background viewer({TOVRIN2_BIN, "-f", demo}, {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb"});
   Sleep(4000);
   ASSERT_TRUE(viewer.Running()) << "the viewer ended";
 

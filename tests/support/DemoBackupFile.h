@@ -19,4 +19,3 @@ inline const std::string& DemoBackupFile() {
   }();
   return path;
 }
-

@@ -1,8 +1,9 @@
 #include "tests/support/FakeUdev.h"
 
-#include <algorithm>
 #include <sys/eventfd.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 std::vector<BlockDeviceRecord> FakeUdevSource::EnumerateBlockDevices() {
   std::lock_guard guard(m_lock);
@@ -47,8 +48,8 @@ void FakeBlockEventSource::Push(BlockDeviceEvent event) {
   eventfd_write(m_fd, 1);
 }
 
-BlockDeviceRecord FakeDisk(const std::string& sysname, const std::string& devnode, std::int64_t bytes,
-                           bool removable, bool usb) {
+BlockDeviceRecord FakeDisk(const std::string& sysname, const std::string& devnode, std::int64_t bytes, bool removable,
+                           bool usb) {
   static unsigned nextMinor = 0;
   BlockDeviceRecord d;
   d.sysname = sysname;

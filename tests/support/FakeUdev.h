@@ -40,6 +40,6 @@ class FakeBlockEventSource : public IBlockEventSource {
 };
 
 // A whole disk. `removable` as sysfs says; `usb` sets ID_BUS=usb.
-BlockDeviceRecord FakeDisk(const std::string& sysname, const std::string& devnode, std::int64_t bytes,
-                           bool removable, bool usb = true);
+BlockDeviceRecord FakeDisk(const std::string& sysname, const std::string& devnode, std::int64_t bytes, bool removable,
+                           bool usb = true);
 BlockDeviceRecord FakePartition(const BlockDeviceRecord& disk, int number, const std::string& devnode);
