@@ -132,25 +132,26 @@ bool SourceControl::OpenCardSource(const std::string& text) {
   }
   EngOpenSource(m_s.ctrl, "tov2://" + std::to_string(disk));
   m_s.backupFilePath.clear();
-  if (EngReadIndex(m_s.ctrl)) RepairHead(text);
+  if (EngReadIndex(m_s.ctrl)) RepairHead(text, disk, true);
   BuildRecordingList(false);
   return true;
 }
 
-void SourceControl::RepairHead(const std::string& text) {
-  if (!m_image) return;
+bool SourceControl::RepairHead(const std::string& text, int disk, bool check) {
+  if (!m_image) return false;
   int programDisk = -1;
   GetPhysicalDriveNumber(g_appConfig.ProgramFolder(), &programDisk, nullptr);
   RepairPrompts prompts{[this](const std::string& q) { return m_ui.AskYesNo(Tr(q.c_str())); }};
-  const RepairResult r = RepairCardHead({m_s.cardDisk, true, programDisk}, m_image(), prompts);
-  if (r.outcome == RepairOutcome::Unchanged || r.outcome == RepairOutcome::Declined) return;
+  const RepairResult r = RepairCardHead({disk, check, programDisk}, m_image(), prompts);
+  if (r.outcome == RepairOutcome::Unchanged || r.outcome == RepairOutcome::Declined) return r.Succeeded();
   if (r.outcome == RepairOutcome::Rewritten) {
-    m_ui.ShowMessage(Tr("The disk head of the card was rewritten.") + "\n" + text);
-    return;
+    if (check) m_ui.ShowMessage(Tr("The disk head of the card was rewritten.") + "\n" + text);
+    return true;
   }
   std::string message = r.text.empty() ? std::string() : Tr(r.text.c_str());
   if (!r.detail.empty()) message += (message.empty() ? "" : "\n") + r.detail;
   m_ui.ShowMessage(message);
+  return false;
 }
 
 void SourceControl::ResetCardSettings() {

@@ -52,6 +52,12 @@ class SourceControl {
   void OnRemovableSelected(const std::string& text);
   void OnLocalSelected(const std::string& text);
 
+  // The disk-head repair of disk `disk` (drive text `text`): with `check`,
+  // only when its partition table differs from the image's and after the
+  // user agreed; without, the caller has asked. What went wrong is shown.
+  // True when the head is (now) the image's.
+  bool RepairHead(const std::string& text, int disk, bool check);
+
   // The card settings' zone into the session's time offset and the engine.
   void UpdateTimeOffset();
   // Defaults without a card, keeping the zone.
@@ -66,7 +72,6 @@ class SourceControl {
  private:
   bool ResolveDriveNumber(const std::string& text);
   const DriveEntry* FindListed(const std::string& text) const;
-  void RepairHead(const std::string& text);
   void RetryRemovable(const std::string& text, int attempt, int generation);
   void ForgetCard();
 

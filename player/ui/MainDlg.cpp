@@ -88,6 +88,7 @@ bool CMainDlg::OnInitDialog() {
   if (!m_cardWatcher) {
     std::string why;
     WatchCards(MakeSystemBlockEventSource(&why));
+    if (!why.empty()) qWarning("%s", why.c_str());
   }
   RunCommandLine();
   return true;

@@ -103,6 +103,15 @@ class CMainDlg : public CVxSkinDialog, public PlayerUi {
   SourceControl& Sources() { return *m_sources; }
   CardDetection& Detection() { return *m_detect; }
   CDiskDlg* DiskDlg() const { return m_diskDlg; }
+  // The card password check on `block` (null: the open card's settings),
+  // the prompt over `parent` (null: this window); and the disk-head repair.
+  // For the windows that prepare cards.
+  bool CheckPlaybackPassword(const CardSettingsBlock* block = nullptr, QWidget* parent = nullptr);
+  bool RepairCardHead(const std::string& driveText, int disk, bool check);
+  bool SelectSourceDrive(const std::string& driveText);
+  bool IsSourceRemovable() const { return m_session.sourceKind == SourceKind::Removable; }
+  bool IsSourceBackupFile() const { return m_session.sourceKind == SourceKind::BackupFile; }
+  bool IsSourceLocalDisk() const { return m_session.sourceKind == SourceKind::LocalDisk; }
   // Card arrival and removal come from this source (udev by default).
   void WatchCards(std::unique_ptr<IBlockEventSource> source);
   int CommandLineScans() const { return m_commandLineScans; }
@@ -222,6 +231,7 @@ class CMainDlg : public CVxSkinDialog, public PlayerUi {
   std::unique_ptr<CardDetection> m_detect;
   CCardWatcher* m_cardWatcher = nullptr;
   QTimer* m_stepTimer = nullptr;  // the frame-step repeat while a step button is held
+  QWidget* m_promptParent = nullptr;  // where the next password prompt opens, null: here
   int m_speedUnit = 0, m_temperatureUnit = 0;
   bool m_formatBusy = false, m_configBusy = false;
   bool m_someChannelBlank = false;

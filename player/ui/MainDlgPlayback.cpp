@@ -52,6 +52,7 @@ void CMainDlg::CreatePlayback() {
 void CMainDlg::WatchCards(std::unique_ptr<IBlockEventSource> source) {
   delete m_cardWatcher;
   m_cardWatcher = new CCardWatcher(std::move(source), this);
+  if (!m_cardWatcher->IsWatching()) qWarning("Cards are not detected as they arrive: no device events to watch");
   connect(m_cardWatcher, &CCardWatcher::cardEvent, this, [this](const CardEvent& e) {
     if (m_detect) m_detect->OnDeviceChange(e);
   });
@@ -99,7 +100,22 @@ void CMainDlg::OnRecordListDoubleClicked() {
 
 // ---- PlayerUi ----
 
-std::optional<Credentials> CMainDlg::AskCardPassword() { return CConfirmDlg::Ask(this); }
+std::optional<Credentials> CMainDlg::AskCardPassword() {
+  return CConfirmDlg::Ask(m_promptParent ? m_promptParent : this);
+}
+
+bool CMainDlg::CheckPlaybackPassword(const CardSettingsBlock* block, QWidget* parent) {
+  m_promptParent = parent;
+  const bool passed = m_play->CheckPlaybackPassword(block);
+  m_promptParent = nullptr;
+  return passed;
+}
+
+bool CMainDlg::RepairCardHead(const std::string& driveText, int disk, bool check) {
+  return m_sources->RepairHead(driveText, disk, check);
+}
+
+bool CMainDlg::SelectSourceDrive(const std::string& driveText) { return m_sources->SelectSourceDrive(driveText); }
 
 // A notice does not hold up the work that raised it: it stays open on its
 // own until the user closes it.
