@@ -8,7 +8,13 @@
 
 class CABuffer2 : public CBuffer {
  public:
-  static constexpr int kDefaultMaxRecords = 128;  // the controller's audio limit
+  // The controller's audio limit. At normal speed the source reads as far
+  // ahead as the video queues allow (520 records, about ten seconds at 25
+  // pictures a second), and the sound of all of it must wait here: 1024 of
+  // the recorder's 40 ms records are 41 s. Records of up to 2 KiB (128 ms)
+  // still fit the 2 MiB ring at the limit, so a queue that nobody takes
+  // from drops its oldest, not its newest.
+  static constexpr int kDefaultMaxRecords = 1024;
 
   explicit CABuffer2(int maxRecords = kDefaultMaxRecords) : CBuffer(maxRecords) {}
 

@@ -55,8 +55,8 @@ TEST(PlaybackSound, ArrivesInOrderWithTheVolume) {
   EngStop(play.Ctrl());
 
   // The played samples are runs of the recording's sound, each later in it
-  // than the one before (a busy machine may leave silence between them, and
-  // a full sound queue drops its oldest packets), never out of order.
+  // than the one before (a busy machine may leave silence between them),
+  // never out of order.
   const double gain = VolumeGain(-600);
   const auto written = Written(EightChannelTrip(), 0);
   std::size_t at = 0, position = 0, matched = 0, runs = 0;
@@ -79,4 +79,29 @@ TEST(PlaybackSound, ArrivesInOrderWithTheVolume) {
   EXPECT_FALSE(muted.empty());
   EXPECT_TRUE(std::all_of(muted.begin(), muted.end(), [](std::int16_t v) { return v == 0; })) << "-2700 is silence";
   EXPECT_TRUE(play.Sink(3) == nullptr || play.Ctrl()->AudioThread(3)->IsStarted() == false) << "sound off: no thread";
+}
+
+TEST(PlaybackSound, NormalSpeedPlaysEveryRecordWhileTheSourceReadsAhead) {
+  // The source reads about ten seconds of pictures ahead of what plays; the
+  // sound of all of them must wait in the audio queue, none dropped.
+  Playback play(LongSingleChannelTrip());
+  ASSERT_TRUE(play.Play(1.0));
+  play.Sink(0)->SetCapture(1 << 20);
+  constexpr std::size_t kSeconds = 13;
+  while (play.Sink(0)->ConsumedBytes() < kSeconds * audio::kBytesPerSecond)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const auto played = Samples(play.Sink(0)->Captured());
+  EngStop(play.Ctrl());
+
+  // Silence until the first segment plays, then the recording's sound from
+  // its first sample on, every sample in order.
+  const auto written = Written(LongSingleChannelTrip(), 0);
+  std::size_t at = 0;
+  while (at < played.size() && played[at] == 0) ++at;
+  ASSERT_EQ(Align(played, at, written, 1.0, 0), 0) << "the first sound played is not the recording's first";
+  std::size_t same = 0;
+  while (at + same < played.size() && same < written.size() && played[at + same] == written[same]) ++same;
+  EXPECT_GE(same, (kSeconds - 2) * audio::kSampleRate)
+      << "the sound breaks off after " << double(same) / audio::kSampleRate << " s, then goes on at "
+      << Align(played, at + same, written, 1.0, same) / double(audio::kSampleRate) << " s";
 }
