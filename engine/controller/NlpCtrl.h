@@ -228,7 +228,7 @@ class CNlpCtrl {
   // Counts Pause(false): a paused video thread resumes on it even when another
   // channel's single step has set the pause flag again before it looked.
   std::atomic<unsigned> m_resumes{0};
-  std::atomic<std::int32_t> m_seekTarget{0};  // card seconds, 0 none; the controlling thread sets it,
+  std::atomic<TimeSeconds> m_seekTarget{0};   // card seconds, 0 none; the controlling thread sets it,
                                               // the source and video threads clear it when reached
   std::atomic<TimeSeconds> m_mediaClock{0};   // the clock channel's audio thread, the source, the tick
   std::atomic<double> m_defaultFrameRate{kDefaultFrameRate};

@@ -152,13 +152,13 @@ void CNlpCtrl::SetSpeed(double speed) {
   const double old = m_speed.load();
   const TimeSeconds shown = m_counters[0].pictureTime.load();
   // Turning round: the source walks from the picture shown in the new direction.
-  if ((speed < 0) != (old < 0) && shown != 0) m_seekTarget.store(std::int32_t(shown));
+  if ((speed < 0) != (old < 0) && shown != 0) m_seekTarget.store(shown);
   m_speed.store(speed);
   WakePacers();
 }
 
 void CNlpCtrl::Seek(TimeSeconds time) {
-  m_seekTarget.store(std::int32_t(time));
+  m_seekTarget.store(time);
   m_source.ResetAudio(false);
   WakePacers();
 }

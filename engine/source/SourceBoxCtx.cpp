@@ -420,13 +420,12 @@ bool CSourceBoxCtx::FeedChunk(const ChunkTrailer& trailer, TimeSeconds time, int
 }
 
 bool CSourceBoxCtx::SeekToEntry(const std::vector<const LoadedEntry*>& list, Cursor* at) {
-  const std::int32_t target = m_controller->m_seekTarget.load();
-  if (!target || !IsPlayRun()) return false;
-  if (target != m_seekT) {
-    m_seekT = target;
+  const TimeSeconds t = m_controller->m_seekTarget.load();
+  if (!t || !IsPlayRun()) return false;
+  if (t != m_seekT) {
+    m_seekT = t;
     m_seekJumped = m_seekForward = false;
   }
-  const TimeSeconds t = target;
   const LoadedEntry& e = *list[at->pos];
   if (t > e.End()) {
     if (at->pos + 1 < list.size()) {
@@ -479,7 +478,7 @@ bool CSourceBoxCtx::SeekToEntry(const std::vector<const LoadedEntry*>& list, Cur
 }
 
 bool CSourceBoxCtx::SeekInBlock(TimeSeconds time, Cursor* at) {
-  const std::int32_t target = m_controller->m_seekTarget.load();
+  const TimeSeconds target = m_controller->m_seekTarget.load();
   if (!target || !IsPlayRun() || target != m_seekT) return false;
   const int last = LastChunkIndex(*m_entry);
   if (time < target && at->chunk < last) {
@@ -498,7 +497,7 @@ bool CSourceBoxCtx::SeekInBlock(TimeSeconds time, Cursor* at) {
 
 void CSourceBoxCtx::EndSeek() {
   if (!m_seekT) return;
-  std::int32_t expected = m_seekT;
+  TimeSeconds expected = m_seekT;
   m_controller->m_seekTarget.compare_exchange_strong(expected, 0);  // a newer seek stays
   m_seekT = 0;
   m_afterSeek = true;

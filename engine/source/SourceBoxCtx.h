@@ -143,7 +143,7 @@ class CSourceBoxCtx : public CSourceCtx {
   std::array<bool, 8> m_hidden{};
   std::int64_t m_lastSeq = -1;
   bool m_afterSeek = false;     // the next jump in the stream follows a seek
-  std::int32_t m_seekT = 0;     // the seek target being walked to
+  TimeSeconds m_seekT = 0;      // the seek target being walked to
   bool m_seekJumped = false;    // the walk jumped near it in the block
   bool m_seekForward = false;   // it stepped forward in this seek
 

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <filesystem>
 #include <functional>
 
@@ -72,7 +74,7 @@ TEST(Play, TurningRoundSeeksToThePictureShownAndTheTickFollowsTheDirection) {
   struct Step {
     double speed;
     TimeSeconds shown;
-    std::int32_t seek;   // the target afterwards (cleared before each step)
+    TimeSeconds seek;    // the target afterwards (cleared before each step)
     TimeSeconds clock;   // the media clock after a 2 s tick
   };
   const Step steps[] = {
@@ -133,6 +135,37 @@ TEST(Play, ARecordingPlaysToItsEndWithTheEnginesMessages) {
   EXPECT_FALSE(p.ctrl->VideoThread(0)->IsStarted());
   EXPECT_FALSE(EngGetLastTrailer(p.ctrl, &last)) << "no trailer without a run";
   EXPECT_FALSE(EngGetLastTrailer(nullptr, &last));
+}
+
+TEST(Play, ASeekReachesItsTargetOnACardRecordedAfter2038) {
+  // Card years run to 2055: times past 2^31 seconds.
+  StreamFixture f;
+  f.card.blockCount = 8;
+  f.card.prepared = MakeWall(2047, 3, 1, 9, 0, 0);
+  StreamRunSpec spec;
+  spec.blocks = BlockRun{0, 1, 1, MakeWall(2047, 3, 2, 17, 30, 0), 1, 2 * 20, 1, 2};
+  spec.channels = {{0, 8, 48}};
+  AddStreamRun(spec, &f);
+  TempDir dir;
+  Player p;
+  const auto blocks = p.Open(WriteBackupFile(f.card, dir, "late.sd"));
+  ASSERT_EQ(blocks.size(), 1u);
+  const TimeSeconds start = blocks[0]->Start();
+  ASSERT_GT(start, TimeSeconds(INT32_MAX));
+  ASSERT_TRUE(EngPlay(p.ctrl, blocks[0], 0));
+  ASSERT_TRUE(WaitUntil([&] { return p.Shown(0) >= 5; }));
+
+  const TimeSeconds target = start + 12;
+  EngSeek(p.ctrl, target);
+  EXPECT_EQ(EngGetPlayTime(p.ctrl, 0), target) << "pending, the target as given";
+  const std::size_t before = p.Numbers(0).size();
+  // The first picture of the target second is picture 300 (25 a second).
+  ASSERT_TRUE(WaitUntil([&] {
+    const auto n = p.Numbers(0);
+    return std::any_of(n.begin() + long(before), n.end(), [](int k) { return k >= 300 && k < 325; });
+  }, 5000)) << "the pictures after the seek begin at " << p.LastNumber(0);
+  EXPECT_EQ(p.ctrl->m_seekTarget.load(), 0) << "reached";
+  EXPECT_GE(EngGetPlayTime(p.ctrl, 0), target);
 }
 
 TEST(Play, TheDemoPlaysFastToItsEndOnEveryChannel) {

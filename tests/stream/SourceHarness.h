@@ -113,7 +113,7 @@ class SourceHarness {
   }
 
   // A play from `start` at `speed`, with a seek pending when `seek` is set.
-  bool Play(const LoadedEntry* start, double speed = 1.0, std::int32_t seek = 0, int eventIndex = 0) {
+  bool Play(const LoadedEntry* start, double speed = 1.0, TimeSeconds seek = 0, int eventIndex = 0) {
     PrepareQueues(true);
     StartTakers();
     ctrl.m_speed.store(speed);

@@ -46,7 +46,7 @@ TEST_F(WalkTest, BackwardPlayQueuesWholeGroupsLatestFirstAndNoSound) {
   const auto entries = h.OpenBackup(DemoBackupPath());
   ASSERT_EQ(entries.size(), 3u);
   // A seek past the end starts at the last chunk.
-  ASSERT_TRUE(h.Play(entries[2], -1.0, std::int32_t(entries[2]->End() + 60)));
+  ASSERT_TRUE(h.Play(entries[2], -1.0, entries[2]->End() + 60));
   ASSERT_TRUE(h.WaitForEnd());
   h.Drain();
   h.Stop();
@@ -65,7 +65,7 @@ TEST_F(WalkTest, SeekStartsAtTheTargetSecondAndSoundWaitsForAKeyPicture) {
   const auto entries = h.OpenBackup(DemoBackupPath());
   ASSERT_EQ(entries.size(), 3u);
   const TimeSeconds target = kMorning + 55;  // inside the second block
-  ASSERT_TRUE(h.Play(entries[0], 1.0, std::int32_t(target)));
+  ASSERT_TRUE(h.Play(entries[0], 1.0, target));
   ASSERT_TRUE(h.WaitForEnd());
   h.Drain();
   h.Stop();
@@ -92,7 +92,7 @@ TEST_F(WalkTest, SeekIntoAGapStopsAtTheNearerChunkThatExists) {
   const auto entries = h.OpenBackup(DemoBackupPath());
   ASSERT_EQ(entries.size(), 3u);
   // A minute before the second drive, more than ten after the first ended.
-  ASSERT_TRUE(h.Play(entries[0], 1.0, std::int32_t(kLater - 60)));
+  ASSERT_TRUE(h.Play(entries[0], 1.0, kLater - 60));
   ASSERT_TRUE(h.WaitForEnd());
   h.Drain();
   h.Stop();
