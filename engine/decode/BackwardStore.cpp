@@ -64,6 +64,12 @@ void CBackwardStore::Keep(bool key, std::uint32_t streamTimeLow) {
   m_taken = Picture{};
 }
 
+void CBackwardStore::CloseGroup() {
+  for (Picture& p : m_waiting) m_group.push_back(std::move(p));
+  m_waiting.clear();
+  m_waiting.swap(m_group);
+}
+
 bool CBackwardStore::Next(const std::uint8_t** picture, std::uint32_t* streamTimeLow) {
   if (m_waiting.empty()) return false;
   if (m_shown.bytes) m_free.push_back(std::move(m_shown));

@@ -32,6 +32,9 @@ class CBackwardStore {
   // Appends the taken buffer to the group being decoded; a key picture
   // first makes the group just decoded the one to show.
   void Keep(bool key, std::uint32_t streamTimeLow);
+  // No group comes after the one just decoded (the start of the data): it
+  // is shown next, after what still waits of the group before it.
+  void CloseGroup();
   // Takes the last picture of the group being shown: false when none waits.
   // `picture` stays valid until the next TakeBuffer().
   bool Next(const std::uint8_t** picture, std::uint32_t* streamTimeLow);

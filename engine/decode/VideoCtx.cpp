@@ -129,11 +129,17 @@ void CVideoCtx::Handle(MediaPacket& p, double speed) {
   switch (p.type) {
     case kPacketNone:
     case kPacketGroupStart:
+      return;
     case kPacketMark:
+      // Backward, the source marks the start of the data after the last group.
+      if (p.speed < 0) ShowHeldPictures();
       return;
     case kPacketEnd:
       if (m_controller->m_playing) m_controller->PostToUi(WM_DATA_END, m_channel);
-      if (p.speed < 0) p.speed = 0;
+      if (p.speed < 0) {
+        ShowHeldPictures();
+        p.speed = 0;
+      }
       p.data = nullptr;
       p.size = 0;
       break;
@@ -218,21 +224,45 @@ bool CVideoCtx::Resize(int width, int height) {
 bool CVideoCtx::PresentPicture(const PacketInfo& info) {
   const int w = m_codec.FrameWidth(), h = m_codec.FrameHeight();
   if ((w != m_width || h != m_height || !m_render.HasDevice()) && !Resize(w, h)) return false;
+  if (info.speed >= 0) return ConvertToSurface(nullptr);
+  std::uint8_t* buffer = m_store.TakeBuffer();
+  if (!buffer) return false;
+  m_codec.CopyFrameToI420(buffer);
+  m_store.Keep(m_codec.FrameIsKey(), std::uint32_t(m_streamTime.load()));
+  return PresentStored();
+}
+
+bool CVideoCtx::PresentStored() {
   const std::uint8_t* stored = nullptr;
-  if (info.speed < 0) {
-    std::uint8_t* buffer = m_store.TakeBuffer();
-    if (!buffer) return false;
-    m_codec.CopyFrameToI420(buffer);
-    m_store.Keep(m_codec.FrameIsKey(), std::uint32_t(m_streamTime.load()));
-    std::uint32_t shownTime = 0;
-    if (!m_store.Next(&stored, &shownTime)) return false;
-    const std::int64_t now = m_streamTime;
-    if (shownTime != 0 && now != 0) m_streamTime = (now & ~std::int64_t(0xFFFFFFFF)) | shownTime;
-  }
+  std::uint32_t shownTime = 0;
+  if (!m_store.Next(&stored, &shownTime)) return false;
+  const std::int64_t now = m_streamTime;
+  if (shownTime != 0 && now != 0) m_streamTime = (now & ~std::int64_t(0xFFFFFFFF)) | shownTime;
+  return ConvertToSurface(stored);
+}
+
+// The decoded frame (null) or a stored backward picture.
+bool CVideoCtx::ConvertToSurface(const std::uint8_t* stored) {
   QImage* surface = m_render.LockSurface();
   if (!surface) return false;
   const int pitch = int(surface->bytesPerLine());
   return stored ? m_codec.ConvertI420(stored, surface->bits(), pitch) : m_codec.ConvertFrame(surface->bits(), pitch);
+}
+
+// Backward, a group is shown while the one before it decodes; at the start
+// of the data no group follows, so what is held is shown now, last first.
+void CVideoCtx::ShowHeldPictures() {
+  if (m_sent == 0) return;
+  m_store.CloseGroup();
+  // They are the last packet's pictures, and pace by their own stream times
+  // (no time records come with them).
+  const PacketInfo info = m_info[std::size_t(m_sent - 1) % kInfoRing];
+  while (IsRunning() && m_controller->m_seekTarget == 0 && m_controller->m_speed < 0) {
+    ServeRenderRequest();  // the picture before, after its wait
+    if (!PresentStored()) break;
+    m_recordTime = m_streamTime;
+    AfterPicture(info);
+  }
 }
 
 void CVideoCtx::AfterPicture(const PacketInfo& info) {

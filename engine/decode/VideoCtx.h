@@ -80,6 +80,10 @@ class CVideoCtx : public CMyThread {
   void OnTrailer(const MediaPacket& p, double speed);
   void Decode(const MediaPacket& p);
   bool PresentPicture(const PacketInfo& info);
+  // Backward: the next stored picture into the surface; false when none waits.
+  bool PresentStored();
+  bool ConvertToSurface(const std::uint8_t* stored);
+  void ShowHeldPictures();
   bool Resize(int width, int height);
   void AfterPicture(const PacketInfo& info);
   void DrawOverlay(const PacketInfo& info);

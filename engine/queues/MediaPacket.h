@@ -19,7 +19,7 @@ enum PacketType : std::int32_t {
   kPacketPcm = 64,           // 16-bit PCM, 8 kHz mono
   kPacketMuLaw = 65,         // G.711 mu-law
   kPacketALaw = 66,          // G.711 A-law
-  kPacketMark = 80,          // accepted unconditionally, no meaning
+  kPacketMark = 80,          // accepted unconditionally; backward, the start of the data after the last group
   kPacketTrailer = 81,       // a 512-byte chunk trailer
 };
 

@@ -269,4 +269,14 @@ void CChannelDemux::ForgetCollected() {
   m_groupKeySeen = false;
 }
 
-void CChannelDemux::FinishBackward() { QueueCollected(); }
+void CChannelDemux::FinishBackward() {
+  QueueCollected();
+  // The video thread shows each group while the one before it decodes: the
+  // mark says that none comes before the last one queued.
+  MediaPacket mark;
+  mark.type = kPacketMark;
+  mark.speed = m_cursorSpeed;
+  mark.time = m_cursor.time;
+  mark.aux = m_cursor.aux;
+  m_video->Push(&mark, m_producer);
+}

@@ -46,8 +46,9 @@ class CChannelDemux {
   // ahead of the chunk's records. False when the queue was released, the
   // producer stopped or the controller no longer plays.
   bool Feed(const DemuxChunk& chunk, bool exporting, const MediaPacket* trailer = nullptr);
-  // Backward: queues the group being collected when its key pictures are in
-  // (the start of the data was reached).
+  // Backward, at the start of the data: queues the group being collected
+  // when its key pictures are in, then a mark (kPacketMark) that no earlier
+  // group follows.
   void FinishBackward();
 
   double CursorSpeed() const { return m_cursorSpeed; }

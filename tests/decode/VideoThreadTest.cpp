@@ -183,9 +183,10 @@ TEST(VideoThread, BackwardShowsEachGroupLastPictureFirst) {
   for (int g = 3; g >= 0; --g) run.QueuePictures(0, g * 10, g * 10 + 9, -1.0);
   run.QueueEnd(0, -1.0);
   ASSERT_TRUE(run.m_messages.WaitFor(WM_DATA_END, 1, 20000));
-  ASSERT_TRUE(run.WaitForPictures(0, 30));
-  // Nothing for the first group decoded; then 39..30 while 20..29 decode, and so on.
-  EXPECT_EQ(run.Frames(0), Range(39, 9, -1));
+  ASSERT_TRUE(run.WaitForPictures(0, 40));
+  // Nothing for the first group decoded; then 39..30 while 20..29 decode, and
+  // so on; the end of the data shows the group decoded last.
+  EXPECT_EQ(run.Frames(0), Range(39, -1, -1));
 }
 
 TEST(VideoThread, AStepShowsOnePictureAndPauses) {

@@ -75,8 +75,7 @@ TEST(Playback, BackwardShowsPicturesLastFirst) {
     back.erase(back.begin());  // pictures of the old direction still under way
   ASSERT_GE(back.size(), 50u);
   for (std::size_t i = 1; i < back.size(); ++i) EXPECT_EQ(back[i], back[i - 1] - 1) << "at " << i;
-  EXPECT_EQ(back.back() % 25, 0) << "a group shows down to its key picture";
-  EXPECT_LE(back.back(), 25) << "down to the start of the recording but its first group";
+  EXPECT_EQ(back.back(), 0) << "down to the recording's first picture, its first group too";
 }
 
 TEST(Playback, AStepShowsTheNextPictureOnEveryChannelAndPauses) {

@@ -123,6 +123,12 @@ TEST(CutterTest, OversizedRecordsAndTruncatedTailsAreDropped) {
     } else {
       c.Feed(s, speed);
     }
+    // Backward, the start of the data is marked after the last group.
+    if (speed < 0) {
+      ASSERT_FALSE(c.video.empty());
+      EXPECT_EQ(c.video.back().type, kPacketMark);
+      c.video.pop_back();
+    }
     std::vector<std::uint32_t> sizes;
     for (const Cut& v : c.video) sizes.push_back(v.size);
     EXPECT_EQ(sizes, (std::vector<std::uint32_t>{16, 104, 104, 20})) << "speed " << speed;

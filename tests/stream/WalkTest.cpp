@@ -53,8 +53,13 @@ TEST_F(WalkTest, BackwardPlayQueuesWholeGroupsLatestFirstAndNoSound) {
   EXPECT_EQ(h.messages.Count(WM_DATA_END, -1), 1);
   EXPECT_EQ(h.ctrl.m_seekTarget.load(), 0);
   for (const FixtureChannel& ch : m_demo.channels) {
-    const Split video = SplitTrailers(h.Video(ch.channel));
+    Split video = SplitTrailers(h.Video(ch.channel));
     EXPECT_EQ(video.trailers.size(), ch.chunks.size());
+    // After the first group, a mark: no group comes before it.
+    ASSERT_FALSE(video.others.empty());
+    EXPECT_EQ(video.others.back().packet.type, kPacketMark);
+    EXPECT_LT(video.others.back().packet.speed, 0);
+    video.others.pop_back();
     ExpectPackets(m_demo, ch, video.others, BackwardVideo(ch), -1.0);
     EXPECT_TRUE(h.Audio(ch.channel).empty());
   }
