@@ -195,42 +195,42 @@ int CSourceBoxCtx::Run() {
   m_lastSeq = -1;
   m_afterSeek = false;
   m_seekT = 0;
+  const bool play = IsPlayRun();
   std::vector<const LoadedEntry*> list =
       IsRawBackup() ? BackupBlocksOf(m_controller->Description().path) : PlayListCopy();
-  bool stopped = false;
-  bool failed = false;
   Cursor at = StartCursor(list);
-  while (!list.empty()) {
-    const WalkEnd end = Walk(list, &at);
+  for (;;) {
+    const WalkEnd end = WalkList(&list, &at);
     if (end == WalkEnd::Stopped) {
-      stopped = true;
+      ClearRun();
       break;
     }
-    if (end == WalkEnd::WriteFailed) {
-      failed = true;
-      break;
-    }
+    m_backupOrExport.store(false);
+    FinishBackup(end != WalkEnd::WriteFailed);
+    m_controller->PostToUi(WM_DATA_END, -1);
+    if (!play || list.empty()) break;
+    ResetEntryCount();
+    // During play the end of the data waits for a seek, which walks on from there.
+    if (!WaitForSeek()) break;
+  }
+  ResetEntryCount();
+  return 0;
+}
+
+CSourceBoxCtx::WalkEnd CSourceBoxCtx::WalkList(std::vector<const LoadedEntry*>* list, Cursor* at) {
+  while (!list->empty()) {
+    const WalkEnd end = Walk(*list, at);
+    if (end == WalkEnd::Stopped || end == WalkEnd::WriteFailed) return end;
     if (end == WalkEnd::ReadFailed && IsPlayRun()) {
-      if (!Park()) {
-        stopped = true;
-        break;
-      }
+      if (!Park()) return WalkEnd::Stopped;
       continue;  // a seek: walk on from the current entry
     }
     if (Backward())
       for (CChannelDemux& d : m_demux) d.FinishBackward();
-    if (!SwitchToNextFile(&list)) break;
-    at = Cursor{};
+    if (!SwitchToNextFile(list)) break;
+    *at = Cursor{};
   }
-  if (stopped) {
-    ClearRun();
-  } else {
-    m_backupOrExport.store(false);
-    FinishBackup(!failed);
-    m_controller->PostToUi(WM_DATA_END, -1);
-  }
-  ResetEntryCount();
-  return 0;
+  return WalkEnd::ListDone;
 }
 
 CSourceBoxCtx::Cursor CSourceBoxCtx::StartCursor(const std::vector<const LoadedEntry*>& list) {
@@ -252,8 +252,9 @@ CSourceBoxCtx::Cursor CSourceBoxCtx::StartCursor(const std::vector<const LoadedE
   return at;
 }
 
+bool CSourceBoxCtx::KeepWalking() const { return IsRunning() && m_controller->m_playing.load(); }
+
 CSourceBoxCtx::WalkEnd CSourceBoxCtx::Walk(const std::vector<const LoadedEntry*>& list, Cursor* at) {
-  const auto keepGoing = [this] { return IsRunning() && m_controller->m_playing.load(); };
   for (;;) {
     const LoadedEntry& entry = *list[at->pos];
     m_entry = &entry;
@@ -262,7 +263,7 @@ CSourceBoxCtx::WalkEnd CSourceBoxCtx::Walk(const std::vector<const LoadedEntry*>
     at->chunk = std::clamp(at->chunk, 0, last);
     if (IsRawBackup() && !m_backup.BeginBlock(entry.rec)) return WalkEnd::WriteFailed;
     bool moved = false;
-    while (keepGoing()) {
+    while (KeepWalking()) {
       if (SeekToEntry(list, at)) {
         moved = true;
         break;
@@ -297,7 +298,7 @@ CSourceBoxCtx::WalkEnd CSourceBoxCtx::Walk(const std::vector<const LoadedEntry*>
       at->chunk += Backward() ? -1 : 1;
       if (at->chunk < 0 || at->chunk > last) break;
     }
-    if (!keepGoing()) return WalkEnd::Stopped;
+    if (!KeepWalking()) return WalkEnd::Stopped;
     if (moved) continue;
     // The block is done.
     if (IsRawBackup()) m_backup.EndBlock();
@@ -504,8 +505,7 @@ void CSourceBoxCtx::EndSeek() {
 }
 
 bool CSourceBoxCtx::Park() {
-  const auto keepGoing = [this] { return IsRunning() && m_controller->m_playing.load(); };
-  if (!keepGoing()) return false;
+  if (!KeepWalking()) return false;
   // Every channel learns that no more data comes until a seek.
   for (int c = 0; c < kChannelCount; ++c) {
     MediaPacket end;
@@ -514,7 +514,11 @@ bool CSourceBoxCtx::Park() {
     end.time = m_currentTime.load();
     m_controller->VideoQueue(c)->Push(&end, this);
   }
-  while (keepGoing()) {
+  return WaitForSeek();
+}
+
+bool CSourceBoxCtx::WaitForSeek() {
+  while (KeepWalking()) {
     if (m_controller->m_seekTarget.load() != 0) return true;
     SleepWhileRunning(kParkStepMs);
   }

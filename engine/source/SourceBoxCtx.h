@@ -6,6 +6,8 @@
 // backup). Only chunks of the listed blocks are used (their trailers carry
 // the block's sequence numbers); a seek walks to the chunk of the target
 // time; backward play queues whole groups of pictures, latest first.
+// During play the walk does not end with the data (or a failed read): it
+// waits for a seek and walks on from there.
 //
 // Embedded in the controller, which starts and stops it from the controlling
 // thread. The walk runs on the source thread; the user interface reads the
@@ -103,14 +105,20 @@ class CSourceBoxCtx : public CSourceCtx {
   void SetPlayListToValid();
   void SetupChannels();
   Cursor StartCursor(const std::vector<const LoadedEntry*>& list);
+  // The walk along the list and the files after it, parked at failed reads during play.
+  WalkEnd WalkList(std::vector<const LoadedEntry*>* list, Cursor* at);
   WalkEnd Walk(const std::vector<const LoadedEntry*>& list, Cursor* at);
+  bool KeepWalking() const;
   // Handles a chunk that passed the sequence rule; false when the walk ends (`end` says how).
   bool UseChunk(const ChunkTrailer& trailer, WalkEnd* end);
   bool SeekToEntry(const std::vector<const LoadedEntry*>& list, Cursor* at);
   // A pending seek: true when the chunk at `time` is to be passed over.
   bool SeekInBlock(TimeSeconds time, Cursor* at);
   void EndSeek();
+  // A failed read during play: every channel is told that its data ends, then WaitForSeek.
   bool Park();
+  // True when a seek is set; false when the play ends first.
+  bool WaitForSeek();
   bool SwitchToNextFile(std::vector<const LoadedEntry*>* list);
   // The blocks of a raw backup that lie in the file at `path`.
   std::vector<const LoadedEntry*> BackupBlocksOf(const std::string& path) const;

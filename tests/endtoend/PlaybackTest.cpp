@@ -78,6 +78,32 @@ TEST(Playback, BackwardShowsPicturesLastFirst) {
   EXPECT_EQ(back.back(), 0) << "down to the recording's first picture, its first group too";
 }
 
+TEST(Playback, ASeekAfterTheEndOfTheDataPlaysOnFromTheTarget) {
+  Playback play(EightChannelTrip());
+  ASSERT_TRUE(play.Play(8.0));
+  ASSERT_TRUE(play.WaitForEnd());
+  play.Settle();
+  std::vector<std::size_t> before;
+  for (int c = 0; c < 8; ++c) before.push_back(play.Shown(c).size());
+
+  EngSetSpeed(play.Ctrl(), 1.0);
+  EngSeek(play.Ctrl(), play.Entries().front()->Start());
+  for (int c = 0; c < 8; ++c) {
+    std::vector<int> shown;
+    for (int i = 0; i < 1000 && shown.size() < before[std::size_t(c)] + 10; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      shown = play.Shown(c);
+    }
+    ASSERT_GE(shown.size(), before[std::size_t(c)] + 10) << "channel " << c << ": nothing new after the seek";
+    EXPECT_EQ(shown[before[std::size_t(c)]], play.Written(c).front()) << "channel " << c << ": from its first picture";
+  }
+  // The walk goes on to the end again and says so once more.
+  EngSetSpeed(play.Ctrl(), 8.0);
+  ASSERT_TRUE(play.Messages().WaitFor(WM_DATA_END, 2, 20000));
+  EXPECT_EQ(play.Messages().Count(WM_DATA_END, -1), 2);
+  EXPECT_EQ(play.Messages().Count(WM_DATA_END), 2) << "no channel's end: no read failed";
+}
+
 TEST(Playback, AStepShowsTheNextPictureOnEveryChannelAndPauses) {
   Playback play(EightChannelTrip());
   ASSERT_TRUE(play.Play(1.0));
