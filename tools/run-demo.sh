@@ -6,8 +6,10 @@ demo=$build/demo.sd
 "$build/tools/tovfixture" demo "$demo"
 echo "Demo recording written to $demo; its recordings:"
 "$build/tools/tovfixture" list "$demo"
-viewer=$build/player/app/tovrin2
-if [ -x "$viewer" ]; then
-  exec "$viewer" -f "$demo"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No desktop session here (DISPLAY and WAYLAND_DISPLAY are unset): run"
+  echo "  $build/player/app/tovrin2 -f $demo"
+  echo "from a desktop session to see it."
+  exit 0
 fi
-echo "The viewer (tovrin2) is not built yet: it waits for the engine's flat interface."
+exec "$build/player/app/tovrin2" -f "$demo"
