@@ -31,6 +31,10 @@
 
 constexpr int kChannelCount = 8;
 
+// One picture forward or back, then the engine stands paused.
+constexpr double kStepForwardSpeed = 1.1, kStepBackSpeed = -1.1;
+inline bool IsStepSpeed(double speed) { return speed == kStepForwardSpeed || speed == kStepBackSpeed; }
+
 // Queue sizes of a run.
 constexpr std::size_t kVideoRingBytes = 8u << 20;
 constexpr std::uint32_t kVideoMaxPacket = 256u << 10;
@@ -128,10 +132,8 @@ class CNlpCtrl {
   // the export writers, and resets speed, pause, seek and clocks.
   void Stop();
   void SetSpeed(double speed);
-  void Pause(bool paused) {
-    if (!paused) m_resumes.fetch_add(1);
-    m_pause.store(paused);
-  }
+  // A resume at a step speed asks every channel for one more picture.
+  void Pause(bool paused);
   void Seek(TimeSeconds time);
   void SetVolume(int channel, int volume);
   // Once a second: moves the counters into the last-second values and the
@@ -183,6 +185,9 @@ class CNlpCtrl {
   CAudioCtx* AudioThread(int channel) const;
   // A paused video thread holds its channel's sound (any thread).
   void HoldAudio(int channel, bool hold);
+  // A video thread showed the picture of a step that answers the resumes up
+  // to `answered`: the engine stands paused, unless a later resume has come.
+  void PauseAfterStep(unsigned answered);
   // Frame pacing: one pacer per channel, and the pacing across channels
   // (video threads).
   CFpsCtrl& Pacer(int channel) { return *m_pacers[std::size_t(channel)]; }
@@ -224,10 +229,20 @@ class CNlpCtrl {
   // --- Run state (see each field for its writers).
   std::atomic<bool> m_playing{false};         // controlling thread: 1 from a start until the next stop
   std::atomic<double> m_speed{1.0};           // controlling thread; negative plays backward
+  // m_pause and m_resumes are read without a lock; they change together
+  // under m_pauseLock (Pause, PauseAfterStep), so that a channel late with
+  // its step's picture never pauses the engine again after a resume.
   std::atomic<bool> m_pause{false};           // controlling thread; video threads set it after a step
-  // Counts Pause(false): a paused video thread resumes on it even when another
-  // channel's single step has set the pause flag again before it looked.
+  // Counts Pause(false). Each video thread counts the resumes its pictures
+  // have answered: at a step speed it shows one picture for each, so every
+  // channel takes every step however late it reaches its picture.
   std::atomic<unsigned> m_resumes{0};
+  // m_resumes when the last seek or turn was asked (controlling thread):
+  // steps asked before it are void for a channel that has not taken them.
+  std::atomic<unsigned> m_seekResumes{0};
+  // Counts Seek() (controlling thread): a channel forgets the picture it
+  // showed before a seek elsewhere.
+  std::atomic<unsigned> m_seeks{0};
   std::atomic<TimeSeconds> m_seekTarget{0};   // card seconds, 0 none; the controlling thread sets it,
                                               // the source and video threads clear it when reached
   std::atomic<TimeSeconds> m_mediaClock{0};   // the clock channel's audio thread, the source, the tick
@@ -278,6 +293,11 @@ class CNlpCtrl {
   mutable std::mutex m_resultLock;
   RunResult m_result;        // guarded by m_resultLock
   std::string m_lastError;   // guarded by m_resultLock
+
+  std::mutex m_pauseLock;  // see m_pause
+
+  // Where a walk turning round starts (0: no channel has shown a picture).
+  TimeSeconds TurnTarget(bool backward) const;
 
   mutable std::mutex m_settingsLock;
   std::array<CropRect, kChannelCount> m_crop;  // guarded by m_settingsLock

@@ -2,6 +2,7 @@
 // runs in their fixed order, the controls while playing, the export writers,
 // snapshots and the card probe.
 
+#include <algorithm>
 #include <cctype>
 
 #include "engine/controller/NlpCtrl.h"
@@ -148,16 +149,50 @@ void CNlpCtrl::Stop() {
   }
 }
 
+// The source lands on the first chunk of the target's second. Backward it
+// walks from after the pictures the channels show, so that each channel
+// meets the picture before its own; forward from a second before them, so
+// that it meets the key picture the next picture is decoded from. The video
+// threads do not show again what lies on the near side of their picture.
+TimeSeconds CNlpCtrl::TurnTarget(bool backward) const {
+  TimeSeconds first = 0, last = 0;
+  for (const ChannelCounters& c : m_counters) {
+    const TimeSeconds t = c.pictureTime.load();
+    if (t == 0) continue;
+    first = first == 0 ? t : std::min(first, t);
+    last = std::max(last, t);
+  }
+  if (last == 0) return 0;
+  return backward ? last + 1 : first - 1;
+}
+
 void CNlpCtrl::SetSpeed(double speed) {
   const double old = m_speed.load();
-  const TimeSeconds shown = m_counters[0].pictureTime.load();
-  // Turning round: the source walks from the picture shown in the new direction.
-  if ((speed < 0) != (old < 0) && shown != 0) m_seekTarget.store(shown);
+  // Turning round: the source walks from the pictures shown in the new direction.
+  if ((speed < 0) != (old < 0)) {
+    if (const TimeSeconds target = TurnTarget(speed < 0)) {
+      m_seekResumes.store(m_resumes.load());
+      m_seekTarget.store(target);
+    }
+  }
   m_speed.store(speed);
   WakePacers();
 }
 
+void CNlpCtrl::Pause(bool paused) {
+  std::lock_guard<std::mutex> lock(m_pauseLock);
+  if (!paused) m_resumes.fetch_add(1);
+  m_pause.store(paused);
+}
+
+void CNlpCtrl::PauseAfterStep(unsigned answered) {
+  std::lock_guard<std::mutex> lock(m_pauseLock);
+  if (m_resumes.load() == answered) m_pause.store(true);
+}
+
 void CNlpCtrl::Seek(TimeSeconds time) {
+  m_seekResumes.store(m_resumes.load());
+  m_seeks.fetch_add(1);
   m_seekTarget.store(time);
   m_source.ResetAudio(false);
   WakePacers();

@@ -16,7 +16,6 @@ constexpr int kStarvedMs = 2;
 // A vehicle-data record is shown while it is this close to the pictures.
 constexpr std::int64_t kObdShowSeconds = 5;
 constexpr std::uint8_t kSpsHeader = 0x67;
-constexpr double kStepForward = 1.1, kStepBack = -1.1;
 
 std::string ThreadName(int channel) { return "tov-video-" + std::to_string(channel); }
 
@@ -51,6 +50,8 @@ bool CVideoCtx::Start() {
   m_presented = 0;
   m_firstTimeRecord = true;
   m_groups = m_nonKey = 0;
+  m_answered = m_controller->m_resumes.load();
+  m_shown = Shown{};
   return CMyThread::Start();
 }
 
@@ -102,6 +103,7 @@ int CVideoCtx::Run() {
       SleepWhileRunning(kStarvedMs);
       continue;
     }
+    ForgetStepsBeforeSeek();
     const double speed = m_controller->m_speed;
     if (Accept(p, speed)) Handle(p, speed);
   }
@@ -110,9 +112,10 @@ int CVideoCtx::Run() {
 }
 
 // Steps 4 and 5: packets of the other direction, or behind the sound clock
-// in fast backward play, are dropped; stale vehicle data is let go.
+// in fast backward play, are dropped; stale vehicle data is let go. A step
+// back is no fast play: it shows the picture before the one shown.
 bool CVideoCtx::Accept(const MediaPacket& p, double speed) {
-  if (speed < -1 && p.time >= m_controller->m_mediaClock) return false;
+  if (speed < -1 && !IsStepSpeed(speed) && p.time >= m_controller->m_mediaClock) return false;
   if (speed >= 0) {
     if (p.speed < 0) return false;
     m_store.Recycle();
@@ -224,7 +227,7 @@ bool CVideoCtx::Resize(int width, int height) {
 bool CVideoCtx::PresentPicture(const PacketInfo& info) {
   const int w = m_codec.FrameWidth(), h = m_codec.FrameHeight();
   if ((w != m_width || h != m_height || !m_render.HasDevice()) && !Resize(w, h)) return false;
-  if (info.speed >= 0) return ConvertToSurface(nullptr);
+  if (info.speed >= 0) return !BeforeTurn(std::uint32_t(m_streamTime.load()), false) && ConvertToSurface(nullptr);
   std::uint8_t* buffer = m_store.TakeBuffer();
   if (!buffer) return false;
   m_codec.CopyFrameToI420(buffer);
@@ -235,7 +238,9 @@ bool CVideoCtx::PresentPicture(const PacketInfo& info) {
 bool CVideoCtx::PresentStored() {
   const std::uint8_t* stored = nullptr;
   std::uint32_t shownTime = 0;
-  if (!m_store.Next(&stored, &shownTime)) return false;
+  do {
+    if (!m_store.Next(&stored, &shownTime)) return false;
+  } while (BeforeTurn(shownTime, true));
   const std::int64_t now = m_streamTime;
   if (shownTime != 0 && now != 0) m_streamTime = (now & ~std::int64_t(0xFFFFFFFF)) | shownTime;
   return ConvertToSurface(stored);
@@ -259,15 +264,23 @@ void CVideoCtx::ShowHeldPictures() {
   const PacketInfo info = m_info[std::size_t(m_sent - 1) % kInfoRing];
   while (IsRunning() && m_controller->m_seekTarget == 0 && m_controller->m_speed < 0) {
     ServeRenderRequest();  // the picture before, after its wait
-    if (!PresentStored()) break;
-    m_recordTime = m_streamTime;
-    AfterPicture(info);
+    if (PresentStored()) {
+      m_recordTime = m_streamTime;
+      AfterPicture(info);
+    } else if (IsStepSpeed(m_controller->m_speed)) {
+      // A step back from the first picture: nothing earlier to show, and
+      // the step is taken all the same.
+      StandAfterStep(m_controller->m_resumes.load());
+    } else {
+      break;
+    }
   }
 }
 
 void CVideoCtx::AfterPicture(const PacketInfo& info) {
   ChannelCounters& counters = m_controller->m_counters[std::size_t(m_channel)];
   m_renderRequest = kRenderPresent;
+  m_shown = {true, info.speed < 0, std::uint32_t(m_streamTime.load()), m_controller->m_seeks.load()};
   counters.pictureTime = info.time;
   counters.pictures.fetch_add(1);
   DrawOverlay(info);
@@ -299,17 +312,17 @@ void CVideoCtx::DrawOverlay(const PacketInfo& info) {
 }
 
 void CVideoCtx::Pace(const PacketInfo& info) {
-  double speed = m_controller->m_speed;
+  // Read before the speed: a step's resume always follows its speed.
+  const unsigned resumes = m_controller->m_resumes.load();
+  const double speed = m_controller->m_speed;
   CFpsCtrl& pacer = m_controller->Pacer(m_channel);
   if (info.frameRate != 0) {
     const double rate = std::fabs(speed) * info.frameRate;
     if (rate != m_rate && rate > 0) m_rate = pacer.SetRate(rate);
   }
   // A single step shows this one picture, then the engine stands paused.
-  if (speed == kStepForward || speed == kStepBack) {
-    speed = 0;
-    m_controller->m_pause = true;
-  }
+  if (IsStepSpeed(speed)) return StandAfterStep(resumes);
+  m_answered = resumes;
   if (m_controller->m_pause || speed == 0) return WaitWhilePaused();
   m_firstTimeRecord = false;
   m_controller->SetAllRates(speed);
@@ -318,10 +331,31 @@ void CVideoCtx::Pace(const PacketInfo& info) {
   pacer.Wait();
 }
 
+// The picture just shown answers the oldest resume not yet answered; from
+// play, with none owed, it is the step itself.
+void CVideoCtx::StandAfterStep(unsigned resumes) {
+  if (m_answered != resumes) ++m_answered;
+  m_controller->PauseAfterStep(m_answered);
+  WaitWhilePaused();
+}
+
+void CVideoCtx::ForgetStepsBeforeSeek() {
+  const unsigned floor = m_controller->m_seekResumes.load();
+  if (std::int32_t(m_answered - floor) < 0) m_answered = floor;
+}
+
+bool CVideoCtx::BeforeTurn(std::uint32_t timeLow, bool backward) const {
+  if (!m_shown.any || m_shown.backward == backward || m_shown.seeks != m_controller->m_seeks.load()) return false;
+  if (timeLow == 0 || m_shown.timeLow == 0) return false;  // no stream times to tell by
+  const std::int32_t later = std::int32_t(timeLow - m_shown.timeLow);
+  return backward ? later >= 0 : later <= 0;
+}
+
 void CVideoCtx::WaitWhilePaused() {
   m_controller->HoldAudio(m_channel, true);
-  const unsigned resumes = m_controller->m_resumes;
-  while (IsRunning() && m_controller->m_pause && m_controller->m_resumes == resumes) {
+  // A resume not yet answered by a picture ends the wait, even when another
+  // channel's step has set the pause flag again.
+  while (IsRunning() && m_controller->m_pause && m_controller->m_resumes == m_answered) {
     ServeRenderRequest();
     SleepWhileRunning(kIdleMs);
   }

@@ -88,7 +88,14 @@ class CVideoCtx : public CMyThread {
   void AfterPicture(const PacketInfo& info);
   void DrawOverlay(const PacketInfo& info);
   void Pace(const PacketInfo& info);
+  // After a step's picture: the channel waits for the next step or resume.
+  void StandAfterStep(unsigned resumes);
   void WaitWhilePaused();
+  // Steps asked before the last seek or turn are not owed any more.
+  void ForgetStepsBeforeSeek();
+  // Just after a turn, a picture of stream time `timeLow` on the near side
+  // of the one shown before it (shown again, or skipped over): not shown.
+  bool BeforeTurn(std::uint32_t timeLow, bool backward) const;
 
   CNlpCtrl* const m_controller;
   const int m_channel;
@@ -112,4 +119,12 @@ class CVideoCtx : public CMyThread {
   int m_nonKey = 0;
   double m_rate = 0;
   bool m_firstTimeRecord = true;
+  unsigned m_answered = 0;  // the controller's resumes this channel's pictures have answered
+  // The picture shown last: its direction, its stream time, the seek count then.
+  struct Shown {
+    bool any = false;
+    bool backward = false;
+    std::uint32_t timeLow = 0;
+    unsigned seeks = 0;
+  } m_shown;
 };

@@ -68,23 +68,27 @@ int PictureCount(const FixtureChannel& ch) {
 
 }  // namespace
 
-TEST(Play, TurningRoundSeeksToThePictureShownAndTheTickFollowsTheDirection) {
+TEST(Play, TurningRoundSeeksPastThePicturesShownAndTheTickFollowsTheDirection) {
   Engine e;
   CNlpCtrl& c = *e.ctrl;
   struct Step {
     double speed;
-    TimeSeconds shown;
-    TimeSeconds seek;    // the target afterwards (cleared before each step)
-    TimeSeconds clock;   // the media clock after a 2 s tick
+    TimeSeconds shown0, shown3;  // picture times of channels 0 and 3 (0: none shown)
+    TimeSeconds seek;            // the target afterwards (cleared before each step)
+    TimeSeconds clock;           // the media clock after a 2 s tick
   };
+  // Backward the walk starts after the latest picture shown, forward a
+  // second before the earliest, so every channel meets its neighbour.
   const Step steps[] = {
-      {-1.0, 1000, 1000, 998}, {-4.0, 1000, 0, 996}, {0.5, 1200, 1200, 998}, {2.0, 1200, 0, 1000},
-      {-1.1, 0, 0, 998},  // no picture shown yet: nothing to turn round at
+      {-1.0, 1000, 0, 1001, 998}, {-4.0, 1000, 0, 0, 996}, {0.5, 1200, 0, 1199, 998}, {2.0, 1200, 0, 0, 1000},
+      {-1.1, 1000, 1001, 1002, 998}, {1.1, 1000, 1001, 999, 1000},
+      {-1.1, 0, 0, 0, 998},  // no picture shown yet: nothing to turn round at
   };
   c.m_mediaClock = 1000;
   for (const Step& s : steps) {
     c.m_seekTarget = 0;
-    c.m_counters[0].pictureTime = s.shown;
+    c.m_counters[0].pictureTime = s.shown0;
+    c.m_counters[3].pictureTime = s.shown3;
     EngSetSpeed(e.ctrl, s.speed);
     EXPECT_EQ(c.m_seekTarget.load(), s.seek) << s.speed;
     c.m_counters[3].bytes = 16384;
@@ -243,13 +247,13 @@ TEST(Play, PauseSnapshotsSeekSpeedDirectionStepsAndVolume) {
   const auto fast = p.Numbers(0);
   for (std::size_t i = fastFrom; i < fast.size(); ++i) EXPECT_EQ(fast[i] % 25, 0) << fast[i];
 
-  // Backward: the source turns round at the picture shown.
+  // Backward: the source turns round just after the pictures shown.
   EngSetSpeed(p.ctrl, 1.0);
   Sleep(500);
   const TimeSeconds shown = p.ctrl->m_counters[0].pictureTime.load();
   EngSetSpeed(p.ctrl, -1.0);
   const TimeSeconds turn = p.ctrl->m_seekTarget.load();
-  EXPECT_TRUE(turn == 0 || turn == shown) << "pending, the seek is to the picture shown";
+  EXPECT_TRUE(turn == 0 || (turn > shown && turn <= shown + 2)) << "pending, the seek is to just after the pictures shown";
   Sleep(300);
   const std::size_t backFrom = p.Numbers(0).size();
   ASSERT_TRUE(WaitUntil([&] { return p.Numbers(0).size() >= backFrom + 30; }));

@@ -111,8 +111,8 @@ TEST_F(PlaybackTest, PauseStepsResumeAndBackwardPlay) {
   Settle(500);
   EXPECT_EQ(Number(0), held) << "paused";
 
-  // The first channels to reach their next picture show it, then the
-  // engine holds again: no channel moves by more than one picture.
+  // Every channel shows its next picture, then the engine holds again: no
+  // channel moves by more than one picture.
   for (int step = 1; step <= 2; ++step) {
     const std::vector<int> before = Numbers();
     Press(kIdNextFrame);
