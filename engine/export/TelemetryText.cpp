@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <ctime>
 
 namespace {
 struct SpeedUnit {
@@ -50,13 +49,8 @@ std::string TelemetryTableHeader() {
 }
 
 std::string TelemetryTableRow(const ObdRecord& r, TimeSeconds timeOffset) {
-  const std::time_t t = std::time_t(r.time + timeOffset);
-  std::tm local{};
-  localtime_r(&t, &local);
-  char when[64];
-  std::strftime(when, sizeof when, "\"%Y-%m-%d\",\"%H:%M:%S\",", &local);
   const std::uint32_t s = r.status;
-  std::string row = when;
+  std::string row = FormatCardTime(r.time + timeOffset, "\"%Y-%m-%d\",\"%H:%M:%S\",");
   row += Quoted(Int(r.speed)) + Quoted(Int(r.engineSpeed)) + Quoted(Int(r.engineLoad)) +
          Quoted(Fixed1(r.batteryVoltage, 2)) + Quoted(Int(r.coolantTemperature)) + Quoted(Int(r.throttle));
   row += Quoted((s & kObdEmergencyBraking) ? "Emergency Braking" : "Normal");

@@ -16,7 +16,7 @@ struct TelemetryUnits {
 
 // The table's first line, exactly as the recorder's tools expect it.
 std::string TelemetryTableHeader();
-// One row: the record's time plus the offset as local date and time, then
+// One row: the record's time plus the offset as the recorder's date and time, then
 // speed (km/h), rpm, load, voltage, temperature (Celsius), throttle, the
 // status texts, MAF, distance and fuel economy.
 std::string TelemetryTableRow(const ObdRecord& record, TimeSeconds timeOffset);

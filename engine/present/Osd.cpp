@@ -2,10 +2,11 @@
 
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 #include <QPainter>
+
+#include "engine/storage/CardTime.h"
 
 namespace {
 struct SpeedUnit {
@@ -33,15 +34,6 @@ void DrawLine(QPainter& p, int x, int y, const std::string& text) {
   p.drawText(QPoint(x, y + p.fontMetrics().ascent()), QString::fromStdString(text));
 }
 
-std::string LocalTimeText(std::int64_t seconds) {
-  const std::time_t t = std::time_t(seconds);
-  std::tm tm{};
-  if (!localtime_r(&t, &tm)) return "";
-  char text[64];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
-  return text;
-}
-
 // Lines from (x, y), a negative setting counting from the right or bottom
 // edge; a negative y grows the block upwards.
 void DrawBlock(QPainter& p, const QFont& font, std::uint32_t color, int xSetting, int ySetting, int lineStep,
@@ -55,16 +47,6 @@ void DrawBlock(QPainter& p, const QFont& font, std::uint32_t color, int xSetting
     DrawLine(p, x, y, line);
     y += step;
   }
-}
-
-std::vector<std::string> InfoLines(const OsdChannelState& c) {
-  return {
-      LocalTimeText(c.channelTime) + Format(" pts = %lld", (long long)c.streamTime),
-      Format("fps: %2d, bps: %4d kbps, P/I: %2d", c.picturesLastSecond, int(c.bytesLastSecond * 8 / 1024),
-             c.picturesPerGroup),
-      Format("video: q = %2d, c = %4d KB", c.videoRecords, int(c.videoBytes / 1024)),
-      Format("audio: q = %2d, c = %4d KB", c.audioRecords, int(c.audioBytes / 1024)),
-  };
 }
 
 void DrawSpeedLabel(QPainter& p, const OsdSettings& s, const OsdChannelState& c, int w, int h) {
@@ -116,6 +98,16 @@ std::string SpeedLabel(double speed) {
   // Slow rates are powers of two; rounding keeps 1/32 from printing as
   // 1/31 when the logarithm comes out a hair short.
   return Format("1/%dx", int(std::lround(std::exp2(-std::log2(speed)))));
+}
+
+std::vector<std::string> InfoLines(const OsdChannelState& c) {
+  return {
+      FormatCardTime(c.channelTime, "%Y-%m-%d %H:%M:%S") + Format(" pts = %lld", (long long)c.streamTime),
+      Format("fps: %2d, bps: %4d kbps, P/I: %2d", c.picturesLastSecond, int(c.bytesLastSecond * 8 / 1024),
+             c.picturesPerGroup),
+      Format("video: q = %2d, c = %4d KB", c.videoRecords, int(c.videoBytes / 1024)),
+      Format("audio: q = %2d, c = %4d KB", c.audioRecords, int(c.audioBytes / 1024)),
+  };
 }
 
 std::vector<std::string> VehicleLines(const OsdVehicle& v, int speedUnit, int temperatureUnit) {

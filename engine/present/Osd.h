@@ -82,5 +82,8 @@ std::string SpeedLabel(double speed);
 
 // The vehicle block's lines, in order.
 std::vector<std::string> VehicleLines(const OsdVehicle& v, int speedUnit, int temperatureUnit);
+// The information block's lines, in order: the channel time as the recorder
+// wrote it with the stream time, rates, the queues.
+std::vector<std::string> InfoLines(const OsdChannelState& c);
 
 void DrawOsd(QImage& picture, const OsdSettings& settings, const OsdChannelState& state);

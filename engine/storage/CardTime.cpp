@@ -58,6 +58,19 @@ long TimeZoneBias() {
   return timezone;
 }
 
+bool CardTimeFields(TimeSeconds t, std::tm* out) {
+  const std::time_t wall = std::time_t(t - TimeZoneBias());
+  *out = std::tm{};
+  return gmtime_r(&wall, out) != nullptr;
+}
+
+std::string FormatCardTime(TimeSeconds t, const char* format) {
+  std::tm fields;
+  if (!CardTimeFields(t, &fields)) return {};
+  char text[128];
+  return std::string(text, std::strftime(text, sizeof text, format, &fields));
+}
+
 bool IsZero(const CardTime& t) {
   return (t.year | t.month | t.day | t.hour | t.minute | t.second) == 0;
 }

@@ -2,6 +2,8 @@
 // The recorder's six-byte local wall-clock time and its conversions.
 
 #include <cstdint>
+#include <ctime>
+#include <string>
 
 // Seconds since 1970 (UTC), as the card times convert.
 using TimeSeconds = std::int64_t;
@@ -23,4 +25,13 @@ TimeSeconds CardTimeToTime(const CardTime& t);
 void TimeToCardTime(TimeSeconds t, CardTime* out);
 // Seconds west of UTC of the C library's standard time zone.
 long TimeZoneBias();
+// A time from the card (a display offset may be added) broken down as the
+// recorder wrote it: the exact inverse of CardTimeToTime, the fields that
+// TimeToCardTime(t - TimeZoneBias()) stores. Daylight saving is never
+// applied, as CardTimeToTime never takes it out. False when out of range.
+bool CardTimeFields(TimeSeconds t, std::tm* out);
+// strftime of CardTimeFields; empty when they cannot be had. Every place
+// that shows or writes a card-derived time formats it here, never with
+// localtime (which adds an hour in summer).
+std::string FormatCardTime(TimeSeconds t, const char* format);
 bool IsZero(const CardTime& t);

@@ -359,7 +359,7 @@ void PlaybackControl::ReportBackupDone() {
 // ---- Timer and sliders ----
 
 void PlaybackControl::SetTooltipTime(TimeSeconds t) {
-  m_controls.positionTooltip = FormatLocalTime(t + m_s.timeOffset);
+  m_controls.positionTooltip = FormatCardDateTime(t + m_s.timeOffset);
 }
 
 void PlaybackControl::OnTimer(int id, bool frameButtonHeld) {

@@ -32,8 +32,8 @@ const char* ClassifyEvent(std::uint8_t status, std::uint16_t slotType, int* code
 
 void RecordingListEntry::FormatTexts() {
   duration = end > start ? end - start : 0;
-  startText = FormatLocalTime(start);
-  endText = FormatLocalTime(end);
+  startText = FormatCardDateTime(start);
+  endText = FormatCardDateTime(end);
   durationText = FormatDuration(duration);
 }
 

@@ -1,15 +1,10 @@
 #include "player/core/TimeText.h"
 
 #include <cstdio>
-#include <ctime>
 
-std::string FormatLocalTime(TimeSeconds t) {
-  const std::time_t tt = std::time_t(t < 0 ? 0 : t);
-  std::tm tm{};
-  if (!localtime_r(&tt, &tm)) return "0000-00-00 00:00:00";
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
-  return buf;
+std::string FormatCardDateTime(TimeSeconds t) {
+  const std::string text = FormatCardTime(t < 0 ? 0 : t, "%Y-%m-%d %H:%M:%S");
+  return text.empty() ? "0000-00-00 00:00:00" : text;
 }
 
 std::string FormatDuration(TimeSeconds seconds) {

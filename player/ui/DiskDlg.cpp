@@ -1,5 +1,7 @@
 #include "player/ui/DiskDlg.h"
 
+#include <ctime>
+
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -17,6 +19,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "engine/storage/CardTime.h"
 #include "player/core/AppConfig.h"
 #include "player/core/ConfigKeys.h"
 #include "player/core/PlaybackControl.h"
@@ -146,7 +149,13 @@ QWidget* CDiskDlg::BuildSettingPanel() {
           [this](const QString& t) { m_s.backupFolder = t.toStdString(); });
   m_startPicker = new QDateTimeEdit(box);
   m_endPicker = new QDateTimeEdit(box);
-  for (QDateTimeEdit* p : {m_startPicker, m_endPicker}) p->setDisplayFormat("yyyy-MM-dd HH:mm:ss");
+  for (QDateTimeEdit* p : {m_startPicker, m_endPicker}) {
+    p->setDisplayFormat("yyyy-MM-dd HH:mm:ss");
+    // The fields shown are the card's, never moved by daylight saving.
+    p->setTimeSpec(Qt::UTC);
+    p->setDateTimeRange(QDateTime(QDate(1970, 1, 1), QTime(0, 0), Qt::UTC),
+                        QDateTime(QDate(2055, 12, 31), QTime(23, 59, 59), Qt::UTC));
+  }
   grid->addWidget(new QLabel(Tr("Record Start Time"), box), 2, 0);
   grid->addWidget(m_startPicker, 2, 1);
   grid->addWidget(new QLabel(Tr("Record End Time"), box), 3, 0);
@@ -303,11 +312,20 @@ void CDiskDlg::PickersFromRow(int row) {
 }
 
 void CDiskDlg::SetRangePicker(bool end, TimeSeconds t) {
-  (end ? m_endPicker : m_startPicker)->setDateTime(QDateTime::fromSecsSinceEpoch(t));
+  std::tm f;
+  if (!CardTimeFields(t, &f)) return;
+  const QDateTime shown(QDate(f.tm_year + 1900, f.tm_mon + 1, f.tm_mday), QTime(f.tm_hour, f.tm_min, f.tm_sec), Qt::UTC);
+  (end ? m_endPicker : m_startPicker)->setDateTime(shown);
 }
 
+// The fields back into the card's seconds, as CardTimeToTime reads them from the card.
 TimeSeconds CDiskDlg::RangePicker(bool end) const {
-  return (end ? m_endPicker : m_startPicker)->dateTime().toSecsSinceEpoch();
+  const QDateTime shown = (end ? m_endPicker : m_startPicker)->dateTime();
+  const QDate d = shown.date();
+  const QTime t = shown.time();
+  const CardTime fields{std::uint8_t(d.year() - 1800), std::uint8_t(d.month()), std::uint8_t(d.day()),
+                        std::uint8_t(t.hour()),        std::uint8_t(t.minute()), std::uint8_t(t.second())};
+  return CardTimeToTime(fields);
 }
 
 QString CDiskDlg::SnapshotFolder() const { return m_snapshotFolder->text(); }

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDateTime>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -39,9 +38,10 @@ constexpr int kTimerId1 = 1;
 
 QRect ToQRect(const LayoutRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 
-// The local time zone's offset in whole hours, as seconds.
+// The local time zone's standard offset in whole hours, as seconds: card
+// times never carry daylight saving, so neither does what is added to them.
 TimeSeconds LocalZoneOffset() {
-  const int seconds = QDateTime::currentDateTime().offsetFromUtc();
+  const long seconds = -TimeZoneBias();
   return static_cast<TimeSeconds>(seconds / 3600) * 3600;
 }
 

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "engine/export/RecordCtx.h"
+#include "engine/export/TelemetryText.h"
 #include "engine/storage/CardLayout.h"
 #include "tests/export/AviProbe.h"
 #include "tests/support/EngineDriver.h"
@@ -62,6 +63,11 @@ int CountLines(const std::string& path, const std::string& start) {
   int n = 0;
   while (std::getline(f, line)) n += line.rfind(start, 0) == 0;
   return n;
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
 std::set<std::string> FilesIn(const std::string& folder) {
@@ -286,4 +292,34 @@ TEST(ExportRun, AStoppedExportKeepsOnlyWholeFiles) {
     }
   }
   EXPECT_EQ(FilesIn(dir.path()).size(), 24u);
+}
+
+// A recording of May in a zone then on summer time: the table's date and
+// time columns are the recorder's clock plus the time offset, exactly; the
+// subtitles count from the part's start.
+TEST(ExportRun, TheTableAndSubtitlesOfASummerRecordingAreTheRecordersTimes) {
+  ScopedTimeZone tz("CET-1CEST,M3.5.0,M10.5.0/3");
+  TempDir dir;
+  const StreamFixture f = SmallStreamFixture(3);
+  Engine engine;
+  const auto blocks = engine.Open(WriteBackupFile(f.card, dir, "summer.sd"));
+  ASSERT_EQ(blocks.size(), 1u);
+  EngSetTimeOffset(engine.ctrl, 3600);
+  ASSERT_TRUE(EngExport(engine.ctrl, dir.File("summer.avi"), blocks[0], 0, blocks[0]->Start(), blocks[0]->End()));
+  ASSERT_TRUE(engine.WaitForEnd());
+  ASSERT_EQ(EngGetRunResult(engine.ctrl).state, RunState::Completed) << EngGetRunResult(engine.ctrl).message;
+  // Recorded at 09:00:01 and 09:00:02, shown an hour later by the offset.
+  EXPECT_EQ(FileText(dir.File("summer1.csv")),
+            TelemetryTableHeader() +
+                "\"2026-05-14\",\"10:00:01\",\"6\",\"1040\",\"18\",\"13.8\",\"85\",\"13\",\"Normal\",\"Normal\","
+                "\"Cruise Control OFF\",\"\",\"Brake OFF\",\"9\",\"0\",\"12.0\"\r\n"
+                "\"2026-05-14\",\"10:00:02\",\"11\",\"1240\",\"20\",\"13.8\",\"85\",\"15\",\"Normal\",\"Normal\","
+                "\"Cruise Control OFF\",\"\",\"Brake OFF\",\"12\",\"0\",\"12.0\"\r\n");
+  EXPECT_EQ(FileText(dir.File("summer1.srt")),
+            "1\r\n00:00:01,000 --> 00:00:01,999\r\n"
+            "Speed: 6.0 Km/h       RPM: 1040\r\nEngine Loading: 18%    Battery Voltage: 13.8 V\r\n"
+            "Engine Temperature: 85 C\r\nThrottle Position: 13%\t\r\n\r\n"
+            "2\r\n00:00:02,000 --> 00:00:02,999\r\n"
+            "Speed: 11.0 Km/h       RPM: 1240\r\nEngine Loading: 20%    Battery Voltage: 13.8 V\r\n"
+            "Engine Temperature: 85 C\r\nThrottle Position: 15%\t\r\n\r\n");
 }

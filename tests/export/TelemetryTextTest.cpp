@@ -17,7 +17,6 @@ ObdRecord Decode(const char* digits, TimeSeconds time) {
 }  // namespace
 
 TEST(TelemetryText, TableHasTheRecordersHeaderAndOneRowPerRecord) {
-  ScopedTimeZone tz("UTC0");
   EXPECT_EQ(TelemetryTableHeader(),
             "\"Date\",\"Time\",\"Speed(Km/h)\",\"RPM\",\"Engine Loading(%)\",\"Battery Voltage(V)\","
             "\"Engine Temperature(C)\",\"Throttle Position(%s)\",\"Status\",\"DTC\",\"Cruise\",\"Clutch\","
@@ -37,7 +36,13 @@ TEST(TelemetryText, TableHasTheRecordersHeaderAndOneRowPerRecord) {
        "\"2026-05-14\",\"09:00:05\",\"100\",\"0\",\"0\",\"15.0\",\"215\",\"100\",\"Emergency Braking\","
        "\"DTC ON\",\"\",\"\",\"\",\"99\",\"2560\",\"25.5\"\r\n"},
   };
-  for (const Case& c : cases) EXPECT_EQ(TelemetryTableRow(Decode(c.digits, kPartStart + 5), 3600), c.row) << c.digits;
+  // The record's card time, 08:00:05 on the recorder's clock, plus the
+  // offset: the same text in every zone, in summer too.
+  for (const char* zone : {"UTC0", "CET-1CEST,M3.5.0,M10.5.0/3", "EST5EDT,M3.2.0,M11.1.0"}) {
+    ScopedTimeZone tz(zone);
+    const TimeSeconds recorded = CardTimeToTime({226, 5, 14, 8, 0, 5});
+    for (const Case& c : cases) EXPECT_EQ(TelemetryTableRow(Decode(c.digits, recorded), 3600), c.row) << zone;
+  }
 }
 
 TEST(TelemetryText, CuesShareTheirSecondAndCoverTheGapToTheNext) {

@@ -7,7 +7,6 @@
 #include "config/core/CardSettings.h"
 #include "player/core/AppConfig.h"
 #include "player/core/PlaybackControl.h"
-#include "player/core/TimeText.h"
 #include "tests/support/TempDir.h"
 #include "tools/fixture/CardFixture.h"
 #include "tools/fixture/Scenarios.h"
@@ -72,7 +71,8 @@ class PlayTimerTest : public ::testing::Test {
   }
 
   TempDir dir;
-  ScopedTimeZone tz{"UTC0"};
+  // In summer there: the times shown are the card's fields all the same.
+  ScopedTimeZone tz{"CET-1CEST,M3.5.0,M10.5.0/3"};
   PlayerSession s;
   RecordingUi ui;
   PlaybackControl play{s, ui};
@@ -98,7 +98,7 @@ TEST_F(PlayTimerTest, PositionFollowsThePlayTimeWithHoldOffs) {
   EXPECT_EQ(play.Controls().position, 0) << "held off after the selection";
   Tick(1);
   EXPECT_EQ(play.Controls().position, span.start + 1);
-  EXPECT_EQ(play.Controls().positionTooltip, FormatLocalTime(span.start + 1));
+  EXPECT_EQ(play.Controls().positionTooltip, "2026-05-14 08:00:01") << "the card's time as recorded";
 
   At(span.end + 30);
   Tick();
@@ -120,7 +120,7 @@ TEST_F(PlayTimerTest, PositionFollowsThePlayTimeWithHoldOffs) {
   Tick();
   EXPECT_EQ(play.Controls().position, span.start - 10) << "dragging: the timer leaves the slider";
   play.OnSliderMoving(kSliderPosition, span.start + 2);
-  EXPECT_EQ(play.Controls().positionTooltip, FormatLocalTime(span.start + 2));
+  EXPECT_EQ(play.Controls().positionTooltip, "2026-05-14 08:00:02");
   play.OnSliderReleased(kSliderPosition, span.end + 500);
   EXPECT_EQ(EngGetPlayTime(s.ctrl, 0), span.end + 30) << "clamped into the slider's range";
   EXPECT_EQ(ui.telemetry, 1);

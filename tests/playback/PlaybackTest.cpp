@@ -214,7 +214,7 @@ TEST_F(PlaybackTest, PositionSliderSeeksOnlyOnRelease) {
   const TimeSeconds target = slider->GetPos();
   ASSERT_GT(target, span.start + 20);
   EXPECT_TRUE(dlg->IsSliderDragged());
-  EXPECT_EQ(slider->toolTip().toStdString(), FormatLocalTime(target + S().timeOffset));
+  EXPECT_EQ(slider->toolTip().toStdString(), FormatCardDateTime(target + S().timeOffset));
   Settle(1500);
   EXPECT_LT(EngGetPlayTime(ctrl, 0), span.start + 15) << "no seek while the thumb is held";
   EXPECT_EQ(slider->GetPos(), target) << "the timer does not move a held thumb";

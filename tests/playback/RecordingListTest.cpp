@@ -70,42 +70,47 @@ TEST(RecordingList, GroupsBlocksIntoRecordingsByEvent) {
   }
 }
 
-// Times, texts and the pickers of the demo card's recordings, with a time offset.
+// Times, texts and the pickers of the demo card's recordings, with a time
+// offset: the texts are the recorder's fields plus the offset in any time
+// zone, in summer too (the demo is recorded in May).
 TEST(RecordingList, ListsTheDemoCardWithTimesAndDurations) {
-  ScopedTimeZone tz("UTC0");
-  TempDir dir;
-  CardFixture card = DemoRecording();
-  card.blocks[2].hourOffset = 2;
-  std::string error;
-  ASSERT_TRUE(WriteCardImage(card, dir.File("demo.img"), &error)) << error;
-  MapDisk(5, dir.File("demo.img"));
-  FixtureIndex fx;
-  fx.Open({kSourceCard, 5, {}});
-  RecordingList list;
-  const TimeSeconds offset = 3600;
-  list.Build(fx.Walker(), offset, "", false);
+  for (const char* zone : {"UTC0", "CET-1CEST,M3.5.0,M10.5.0/3", "EST5EDT,M3.2.0,M11.1.0"}) {
+    SCOPED_TRACE(zone);
+    ScopedTimeZone tz(zone);
+    TempDir dir;
+    CardFixture card = DemoRecording();
+    card.blocks[2].hourOffset = 2;
+    std::string error;
+    ASSERT_TRUE(WriteCardImage(card, dir.File("demo.img"), &error)) << error;
+    MapDisk(5, dir.File("demo.img"));
+    FixtureIndex fx;
+    fx.Open({kSourceCard, 5, {}});
+    RecordingList list;
+    const TimeSeconds offset = 3600;
+    list.Build(fx.Walker(), offset, "", false);
 
-  // The hard braking keeps the second block from being overwritten: a
-  // recording of its own. The second drive is locked, and the block the
-  // reader expects after it continues it.
-  EXPECT_EQ(Shape(list, fx),
-            (std::vector<std::string>{"Record Start:1", "G Sensor By Not Overwrite:1", "Record Start:2"}));
-  const RecordingListEntry& first = list.Entries()[0];
-  EXPECT_EQ(first.startText, "2026-05-14 09:12:00");
-  EXPECT_EQ(first.endText, "2026-05-14 09:12:39");
-  EXPECT_EQ(first.durationText, "00:00:39");
-  EXPECT_EQ(list.Spans()[0].start, MakeWall(2026, 5, 14, 8, 12, 0));
-  EXPECT_EQ(list.Spans()[1].firstChunkSeq, 641u);
-  const RecordingListEntry& third = list.Entries()[2];
-  EXPECT_EQ(third.startText, "2026-05-14 09:25:00");
-  EXPECT_FALSE(third.next.IsSet());
-  EXPECT_TRUE(list.Entries()[1].next.IsSet());
-  const auto range = list.PickerRange(2, offset);
-  ASSERT_TRUE(range);
-  EXPECT_EQ(range->first, list.Spans()[2].start + offset + 2 * 3600);
-  EXPECT_EQ(range->second, list.Spans()[2].end + offset + 2 * 3600);
-  EXPECT_FALSE(list.PickerRange(3, offset));
-  ClearDisks();
+    // The hard braking keeps the second block from being overwritten: a
+    // recording of its own. The second drive is locked, and the block the
+    // reader expects after it continues it.
+    EXPECT_EQ(Shape(list, fx),
+              (std::vector<std::string>{"Record Start:1", "G Sensor By Not Overwrite:1", "Record Start:2"}));
+    const RecordingListEntry& first = list.Entries()[0];
+    EXPECT_EQ(first.startText, "2026-05-14 09:12:00");
+    EXPECT_EQ(first.endText, "2026-05-14 09:12:39");
+    EXPECT_EQ(first.durationText, "00:00:39");
+    EXPECT_EQ(list.Spans()[0].start, MakeWall(2026, 5, 14, 8, 12, 0) + TimeZoneBias());
+    EXPECT_EQ(list.Spans()[1].firstChunkSeq, 641u);
+    const RecordingListEntry& third = list.Entries()[2];
+    EXPECT_EQ(third.startText, "2026-05-14 09:25:00");
+    EXPECT_FALSE(third.next.IsSet());
+    EXPECT_TRUE(list.Entries()[1].next.IsSet());
+    const auto range = list.PickerRange(2, offset);
+    ASSERT_TRUE(range);
+    EXPECT_EQ(range->first, list.Spans()[2].start + offset + 2 * 3600);
+    EXPECT_EQ(range->second, list.Spans()[2].end + offset + 2 * 3600);
+    EXPECT_FALSE(list.PickerRange(3, offset));
+    ClearDisks();
+  }
 }
 
 TEST(RecordingList, DurationTextsAcrossMidnightAndBackwardsClocks) {

@@ -2,6 +2,7 @@
 // window, and the offer of an older recorder's disk to that recorder's player.
 
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -48,9 +49,10 @@ FixtureBlock Block(int k, WallSeconds start, std::uint16_t slotType, bool locked
 }  // namespace
 
 // The card's recordings fill both lists; a click on the event-type header
-// lists one kind and names it; a double click plays a row and hides the dialog.
+// lists one kind and names it; a double click plays a row and hides the
+// dialog. In summer time the lists and pickers show the recorder's times.
 TEST_F(RecordingsDialogTest, ListsFiltersAndOpensACardsRecordings) {
-  ScopedTimeZone tz("UTC0");
+  ScopedTimeZone tz("CET-1CEST,M3.5.0,M10.5.0/3");
   CardFixture card = ScenarioCard("equal");
   card.blocks = {Block(0, kT, kEventNone, false), Block(1, kT + 100, kEventGsensor, true),
                  Block(2, kT + 200, kEventNone, true), Block(3, kT + 300, kEventGsensor, true)};
@@ -85,6 +87,19 @@ TEST_F(RecordingsDialogTest, ListsFiltersAndOpensACardsRecordings) {
   EXPECT_TRUE(Playing());
   EXPECT_FALSE(d->isVisible());
   EXPECT_EQ(d->RangePicker(false), S().recordings.Spans()[1].start);
+  QDateTimeEdit* start = d->findChildren<QDateTimeEdit*>().value(0);
+  ASSERT_NE(start, nullptr);
+  EXPECT_EQ(start->text(), Column(list, 1)[1]) << "the picker shows the row's time";
+  start->setDateTime(QDateTime(QDate(2026, 7, 1), QTime(12, 0, 5), Qt::UTC));
+  EXPECT_EQ(d->RangePicker(false), CardTimeToTime({226, 7, 1, 12, 0, 5})) << "a time typed in is the recorder's";
+}
+
+// With no card settings yet, card times are shown moved by the local zone's
+// standard hours: daylight saving (here all year) adds nothing.
+TEST_F(RecordingsDialogTest, WithoutACardTheOffsetIsTheZonesStandardHours) {
+  ScopedTimeZone tz("XST-1XDT,0/0,J365/26");
+  Open();
+  EXPECT_EQ(dlg->TimeOffset(), 3600);
 }
 
 // In Backup mode a row is checked exactly while selected; more than one

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/present/Osd.h"
+#include "engine/storage/CardTime.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -129,4 +130,30 @@ TEST(Osd, InformationBlockShowsTimesAndQueues) {
   // Four lines, 24 pixels apart.
   EXPECT_GE(ink.bottom(), 60 + 3 * 24 + 10);
   EXPECT_LE(ink.bottom(), 60 + 4 * 24 + 4);
+}
+
+// The channel time is the chunk's card time: its line shows the recorder's
+// fields, in summer as in winter, whatever the zone.
+TEST(Osd, InformationLinesShowTheChannelTimeAsRecorded) {
+  struct Case {
+    CardTime recorded;
+    const char* line;
+  };
+  const Case cases[] = {
+      {{226, 5, 14, 9, 0, 5}, "2026-05-14 09:00:05 pts = 16"},
+      {{226, 1, 14, 23, 59, 59}, "2026-01-14 23:59:59 pts = 16"},
+  };
+  for (const char* zone : {"CET-1CEST,M3.5.0,M10.5.0/3", "EST5EDT,M3.2.0,M11.1.0", "UTC0"}) {
+    ScopedTimeZone tz(zone);
+    for (const Case& c : cases) {
+      OsdChannelState state;
+      state.channelTime = CardTimeToTime(c.recorded);
+      state.streamTime = 16;
+      state.videoRecords = 3;
+      const std::vector<std::string> lines = InfoLines(state);
+      ASSERT_EQ(lines.size(), 4u);
+      EXPECT_EQ(lines[0], c.line) << zone;
+      EXPECT_EQ(lines[2], "video: q =  3, c =    0 KB");
+    }
+  }
 }

@@ -120,7 +120,9 @@ TEST(RecordValidity, EntriesAndTrailersPassOnlyWithAllFourTests) {
   }
 }
 
-TEST(CardTime, ConvertsAsLocalStandardTime) {
+// Converted as local standard time, and shown as the recorder wrote the
+// fields, summer or winter, with the display offset added.
+TEST(CardTime, ConvertsAsLocalStandardTimeAndShowsTheFieldsAsWritten) {
   struct Case {
     const char* tz;
     long expectBias;
@@ -139,6 +141,13 @@ TEST(CardTime, ConvertsAsLocalStandardTime) {
     CardTime back{};
     TimeToCardTime(t - TimeZoneBias(), &back);
     EXPECT_EQ(std::memcmp(&back, &summer, 6), 0) << z.tz;
+    EXPECT_EQ(FormatCardTime(t, "%Y-%m-%d %H:%M:%S"), "2026-07-15 13:45:30") << z.tz;
+    EXPECT_EQ(FormatCardTime(t + 3600, "%d.%m.%Y %H:%M"), "15.07.2026 14:45") << z.tz;
+    EXPECT_EQ(FormatCardTime(CardTimeToTime(newYear) - 1, "%Y-%m-%d %H:%M:%S"), "2014-12-31 23:59:59") << z.tz;
+    std::tm fields{};
+    ASSERT_TRUE(CardTimeFields(t, &fields));
+    EXPECT_EQ(fields.tm_hour, 13) << z.tz;
+    EXPECT_EQ(fields.tm_isdst, 0) << z.tz;
   }
 }
 
