@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "config/core/TimeZones.h"
 #include "engine/controller/EngineApi.h"
 #include "engine/controller/EngineMessages.h"
 #include "player/core/AppConfig.h"
@@ -49,6 +50,8 @@ TimeSeconds LocalZoneOffset() {
 
 CMainDlg::CMainDlg(QStringList arguments, ScreenSize screen, QWidget* parent)
     : CVxSkinDialog(parent), m_arguments(std::move(arguments)), m_screen(screen) {
+  // The local zone's rows of the zone tables, before any card's zone is read.
+  InitTimeZoneTable();
   setWindowIcon(QIcon(QPixmap(":/skin/128.png")));
 }
 

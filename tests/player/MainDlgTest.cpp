@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "config/core/TimeZones.h"
 #include "player/skin/BitmapSlider.h"
 #include "player/skin/SkinBitmap.h"
 #include "player/skin/VxSkinButton.h"
@@ -158,6 +159,13 @@ TEST_F(MainDlgFixture, RepaintOnlyDrawsAndTheTimerTicksUnlessASliderIsHeld) {
   DrainEvents();
   d->OnTimer(1);
   EXPECT_EQ(FakeEngine().ticks, ticks + 2);
+}
+
+TEST_F(MainDlgFixture, TheLocalZoneIsKnownBeforeAnyCardIsRead) {
+  // A card whose zone names hour group 0 means the machine's own zone.
+  ScopedTimeZone tz("EST5EDT,M3.2.0,M11.1.0");
+  Open();
+  EXPECT_EQ(TimeZoneHourTable()[0], -5);
 }
 
 TEST_F(MainDlgFixture, SpaceIsSwallowed) {
