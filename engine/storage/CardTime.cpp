@@ -5,8 +5,7 @@
 #include <ctime>
 #include <string>
 
-namespace {
-TimeSeconds LocalStandardTime(const CardTime& t) {
+std::tm CardTimeToTm(const CardTime& t) {
   std::tm tm{};
   tm.tm_year = int(t.year) + 1800 - 1900;
   tm.tm_mon = int(t.month) - 1;
@@ -15,6 +14,12 @@ TimeSeconds LocalStandardTime(const CardTime& t) {
   tm.tm_min = t.minute;
   tm.tm_sec = t.second;
   tm.tm_isdst = 0;
+  return tm;
+}
+
+namespace {
+TimeSeconds LocalStandardTime(const CardTime& t) {
+  std::tm tm = CardTimeToTm(t);
   return TimeSeconds(std::mktime(&tm));
 }
 

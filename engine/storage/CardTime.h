@@ -18,6 +18,8 @@ struct CardTime {
 };
 static_assert(sizeof(CardTime) == 6);
 
+// The six fields as a broken-down time, converted to nothing (isdst 0).
+std::tm CardTimeToTm(const CardTime& t);
 // mktime of the fields as local standard time (daylight saving not applied).
 TimeSeconds CardTimeToTime(const CardTime& t);
 // gmtime of the value into the fields. Store local wall-clock time by
