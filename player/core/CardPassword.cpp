@@ -1,22 +1,6 @@
 #include "player/core/CardPassword.h"
 
-namespace {
-
-// Latin-1 bytes as UTF-8, so that the stored text compares with what was typed.
-std::string Latin1ToUtf8(const std::string& bytes) {
-  std::string out;
-  for (unsigned char c : bytes) {
-    if (c < 0x80) {
-      out.push_back(char(c));
-    } else {
-      out.push_back(char(0xC0 | (c >> 6)));
-      out.push_back(char(0x80 | (c & 0x3F)));
-    }
-  }
-  return out;
-}
-
-}  // namespace
+#include "player/core/TextEncoding.h"
 
 bool IsProtected(const CardAccounts& a) { return !a.password[0].empty() || !a.password[1].empty(); }
 

@@ -48,12 +48,6 @@ std::string FromUtf16(std::string_view bytes, bool bigEndian) {
   return out;
 }
 
-std::string FromLatin1(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (char c : bytes) AppendUtf8(out, std::uint8_t(c));
-  return out;
-}
 
 // Length of the UTF-8 sequence starting at text[i], 0 when it is not valid.
 std::size_t SequenceLength(std::string_view text, std::size_t i) {
@@ -100,11 +94,11 @@ std::string DecodeTextFile(std::string_view bytes, bool* hadUtf8Bom) {
   if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
     if (hadUtf8Bom) *hadUtf8Bom = true;
     bytes.remove_prefix(3);
-    return IsValidUtf8(bytes) ? std::string(bytes) : FromLatin1(bytes);
+    return IsValidUtf8(bytes) ? std::string(bytes) : Latin1ToUtf8(bytes);
   }
   if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFF\xFE") return FromUtf16(bytes.substr(2), false);
   if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFE\xFF") return FromUtf16(bytes.substr(2), true);
-  return IsValidUtf8(bytes) ? std::string(bytes) : FromLatin1(bytes);
+  return IsValidUtf8(bytes) ? std::string(bytes) : Latin1ToUtf8(bytes);
 }
 
 std::size_t Utf8Length(std::string_view text) {
@@ -122,4 +116,11 @@ std::string Utf8Prefix(std::string_view text, std::size_t maxChars) {
     ++chars;
   }
   return std::string(text);
+}
+
+std::string Latin1ToUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (char c : bytes) AppendUtf8(out, std::uint8_t(c));
+  return out;
 }

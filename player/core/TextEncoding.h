@@ -12,6 +12,9 @@
 // read as Latin-1 so that no byte is lost.
 std::string DecodeTextFile(std::string_view bytes, bool* hadUtf8Bom = nullptr);
 
+// Every byte as the Latin-1 character of that number.
+std::string Latin1ToUtf8(std::string_view bytes);
+
 bool IsValidUtf8(std::string_view text);
 // Number of code points.
 std::size_t Utf8Length(std::string_view text);
