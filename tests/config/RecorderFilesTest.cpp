@@ -38,6 +38,14 @@ TEST(RecorderFiles, RecordsAreByteExact) {
   CardSettingsBlock settings;
   InitCardSettings(&settings, 1);
   SetFieldText(settings.sub.carPlate, "AB");
+  CardSettingsBlock edited = settings;  // every field of the file told apart by its value
+  edited.sub.videoFormat = 1;
+  edited.sub.frontFrameRate = 25;
+  edited.sub.videoQuality = 2;
+  edited.sub.parkFrameRate = 5;
+  edited.sub.parkMode = 49;
+  edited.sub.fixedWord = 1;
+  edited.sub.zoneOffsetCopy = 63900;
   struct Case {
     const char* name;
     std::string bytes;
@@ -58,6 +66,9 @@ TEST(RecorderFiles, RecordsAreByteExact) {
       {"cardata.cdf", CarDataRecord({true, false, "AB123", "Fleet 7"}),
        "36947845010000000000000041423132330000000000000000000000466c65657420370000000000000000000000000000000000"
        "000000000000000000000000000000000000000000000000779a1b12"},
+      {"tovrinsetting.cbs", SettingsFileRecord(edited),
+       "55aacdab010000001900000002000000050000000a0000000a0000000a0000000a0000000a0000000a0000000a0000000a000000"
+       "0a0000000a0000000a0000000a00000031000000010000009cf900004142000020202020202020202020202020202020a711cdab"},
       {"camera script", CameraScript(21), "63617263616d30310a7720307831342030783231 0a"},
   };
   for (const auto& c : cases) {
