@@ -89,7 +89,6 @@ bool SourceControl::SelectSourceDrive(const std::string& text) {
 
 bool SourceControl::OpenDriveSource(const std::string& text) {
   if (!OpenCardSource(text)) return false;
-  UpdateTimeOffset();
   m_ui.TimelineChanged();
   return true;
 }
@@ -114,6 +113,7 @@ void SourceControl::ForgetCard() {
 
 bool SourceControl::OpenCardSource(const std::string& text) {
   m_lastError.clear();
+  m_passwordRefused = false;
   if (!ResolveDriveNumber(text)) {
     m_s.cardRootPath.clear();
     m_lastError = text + " is not a drive the viewer can open";
@@ -125,6 +125,7 @@ bool SourceControl::OpenCardSource(const std::string& text) {
     m_s.passwordPassed = true;
   } else if (!m_play.CheckPlaybackPassword()) {
     m_s.passwordPassed = false;
+    m_passwordRefused = true;
     ForgetCard();
     return false;
   } else {
@@ -133,6 +134,9 @@ bool SourceControl::OpenCardSource(const std::string& text) {
   EngOpenSource(m_s.ctrl, "tov2://" + std::to_string(disk));
   m_s.backupFilePath.clear();
   if (EngReadIndex(m_s.ctrl)) RepairHead(text, disk, true);
+  // The list shows the card's times in the card's own zone, as the slider
+  // and the pickers will: take the zone before the list is built.
+  UpdateTimeOffset();
   BuildRecordingList(false);
   return true;
 }
@@ -232,7 +236,7 @@ void SourceControl::RetryRemovable(const std::string& text, int attempt, int gen
     if (m_s.recordings.Empty() && !m_lastError.empty()) m_ui.ShowMessage(m_lastError);
     return;
   }
-  if (!m_s.passwordPassed) return;  // a refused password ends the tries without a message
+  if (m_passwordRefused) return;  // a refused password ends the tries without a message
   if (attempt < kDriveRetries) {
     m_ui.Defer(kDriveRetryMs, [this, text, attempt, generation] { RetryRemovable(text, attempt + 1, generation); });
     return;

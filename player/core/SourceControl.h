@@ -26,7 +26,8 @@ class SourceControl {
   // Opens a drive by its text for play: refills the lists, switches the
   // source kind to the list that holds it, opens it.
   bool SelectSourceDrive(const std::string& text);
-  // The card (settings sector, password, engine, index, disk head, list).
+  // The card (settings sector, password, engine, index, disk head, the
+  // card's zone as the time offset, list).
   // False when the drive is unknown or its password is refused; a refusal
   // closes whatever was open, so neither the card nor a stale list remains.
   bool OpenDriveSource(const std::string& text);
@@ -80,6 +81,7 @@ class SourceControl {
   PlaybackControl& m_play;
   ImageSource m_image;
   std::string m_lastError;
+  bool m_passwordRefused = false;  // the last card open ended at its password prompt
   int m_selectionGeneration = 0;  // a newer selection ends the retries of an older one
 };
 

@@ -1,6 +1,8 @@
 // The recordings dialog over a card's recordings, files dropped on the main
 // window, and the offer of an older recorder's disk to that recorder's player.
 
+#include <cstring>
+
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDir>
@@ -12,6 +14,7 @@
 #include <QRadioButton>
 #include <QUrl>
 
+#include "player/core/TimeText.h"
 #include "player/ui/ControlIds.h"
 #include "tests/playback/PlayerWindow.h"
 
@@ -238,4 +241,52 @@ TEST_F(RecordingsDialogTest, OpticalDriveOpensItsFirstBackupFile) {
   EXPECT_EQ(S().sourceKind, SourceKind::BackupFile);
   EXPECT_FALSE(S().recordings.Empty());
   EXPECT_FALSE(Playing());
+}
+
+// A card set to a zone of its own lists its recordings in that zone from the
+// first open on, as the position slider shows them.
+TEST_F(RecordingsDialogTest, ACardsOwnZoneShowsInTheListFromTheFirstOpen) {
+  ScopedTimeZone tz("UTC0");
+  const std::string card = MakeCard("sdb", ScenarioCard("equal"));
+  {
+    CStoReader disk;
+    ASSERT_TRUE(disk.OpenFile(card, CStoReader::kReadWrite));
+    CardSettingsBlock b{};
+    InitCardSettings(&b, ScenarioCard("equal").cardId);
+    std::memcpy(b.zoneMarker, "1000", 4);
+    b.zoneOffset = 8 * 3600 + 43200;
+    ASSERT_TRUE(SaveCardSettings(disk, &b));
+  }
+  Open();
+  ASSERT_EQ(S().timeOffset, 0);
+  Insert("sdb", card);
+  ASSERT_TRUE(WaitFor([&] { return Playing(); }));
+  EXPECT_EQ(S().timeOffset, 8 * 3600);
+  const QStringList starts = Column(dlg->DiskDlg()->RecordList(), 1);
+  ASSERT_FALSE(starts.isEmpty());
+  EXPECT_EQ(starts.front().toStdString(), FormatCardDateTime(S().recordings.Spans()[0].start + 8 * 3600));
+  EXPECT_EQ(S().recordings.Entries()[0].start, S().recordings.Spans()[0].start + 8 * 3600);
+}
+
+// A removable drive that does not open is tried again for a while and then
+// reported, also before any card's password was ever checked; a refused
+// password ends the tries at once, without that report.
+TEST_F(RecordingsDialogTest, RemovableDriveThatDoesNotOpenIsTriedAgainThenReported) {
+  Open();
+  ASSERT_FALSE(S().passwordPassed);
+  dlg->Sources().OnRemovableSelected("/dev/sdz");
+  ASSERT_TRUE(WaitFor([&] { return !responder->notices.isEmpty(); }, 8000));
+  EXPECT_TRUE(responder->notices.front().startsWith("open  /dev/sdz failed")) << responder->notices.front().toStdString();
+
+  responder->notices.clear();
+  responder->AnswerPassword(Credentials{"admin", "wrong"});
+  const std::string card = MakeCard("sdb", ScenarioCard("equal"), {{"admin", "Secret1"}});
+  udev->Add(FakeDisk("sdb", card, 512LL << 20, true));
+  dlg->Sources().OnRemovableSelected(card);
+  ASSERT_TRUE(WaitFor([&] { return !responder->notices.isEmpty(); }));
+  Settle(500);
+  EXPECT_EQ(responder->passwordPrompts, 1) << "not tried again";
+  EXPECT_EQ(responder->notices, QStringList{"Password Protected! Please input right password..."});
+  EXPECT_TRUE(responder->unexpected.isEmpty()) << responder->unexpected.join("; ").toStdString();
+  EXPECT_EQ(S().cardDisk, -1);
 }
