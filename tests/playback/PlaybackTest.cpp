@@ -142,6 +142,13 @@ TEST_F(PlaybackTest, PauseStepsResumeAndBackwardPlay) {
   Press(kIdPrevFrame);
   EXPECT_EQ(EngineSpeed(ctrl), -1.1);
   EXPECT_TRUE(WaitFor([&] { return Moved(beforeBack) < 0; })) << "an earlier picture";
+  Settle(300);
+  const int back = Number(0);
+  Press(kIdPlay);  // play goes on from the picture stepped back to
+  EXPECT_FALSE(dlg->Playback().Paused());
+  const int next = NextShown(back);
+  EXPECT_GT(next, back);
+  EXPECT_LE(next, back + 5) << "from there, not from where backward play had read to";
 
   Press(kIdStop);
   EXPECT_FALSE(Playing());
@@ -228,6 +235,30 @@ TEST_F(PlaybackTest, PositionSliderSeeksOnlyOnRelease) {
   }));
   Settle(1500);
   EXPECT_GE(EngGetPlayTime(ctrl, 0), target - 1) << "playing on from the new place";
+}
+
+// A release of the position slider while paused seeks there and ends
+// paused, showing the new place.
+TEST_F(PlaybackTest, ReleaseWhilePausedEndsPausedAtTheNewPlace) {
+  NextShown(NextShown(-1));
+  const RecordingSpan span = S().recordings.Spans()[0];
+  Press(kIdPause);
+  Settle(300);
+  const int held = Number(0);
+  const TimeSeconds target = span.start + (span.end - span.start) / 2;
+  ASSERT_GT(target, EngGetPlayTime(ctrl, 0) + 5);
+  Slider(WM_SKINSLIDER_PRESSED, kSliderPosition, target);
+  Slider(WM_SKINSLIDER_RELEASED, kSliderPosition, target);
+  EXPECT_TRUE(WaitFor([&] { return Number(0) > held + 100; })) << "the picture of the new place";
+  Settle(500);
+  EXPECT_TRUE(dlg->Playback().Paused());
+  EXPECT_TRUE(EnginePaused(ctrl));
+  const TimeSeconds t = EngGetPlayTime(ctrl, 0);
+  EXPECT_GE(t, target - 1);
+  EXPECT_LE(t, target + 1);
+  const int shown = Number(0);
+  Settle(500);
+  EXPECT_EQ(Number(0), shown) << "held there";
 }
 
 // Next and Previous step through the recordings and stop at both ends.
