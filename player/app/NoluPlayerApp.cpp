@@ -4,6 +4,8 @@
 
 #include "engine/decode/CodecCtx.h"
 #include "player/core/AppConfig.h"
+#include "player/core/ConfigKeys.h"
+#include "player/core/GpsOffsetTable.h"
 #include "player/ui/AppMessageBox.h"
 
 CNoluPlayerApp theApp;
@@ -12,6 +14,9 @@ int CNoluPlayerApp::InitInstance(const QStringList& arguments, ScreenSize screen
   InitCodecs();
   QApplication::setApplicationName(QString::fromLatin1(kAppName));
   g_appConfig.LoadLanguage();
+  // A missing or broken table only leaves the map without corrections.
+  if (g_appConfig.Get(cfg::kGpsOffsetAuto) == 1)
+    g_gpsOffsetTable.Load(g_appConfig.ProgramFolder() + "offset_min.bin");
   CMainDlg dlg(arguments, screen);
   m_mainDlg = &dlg;
   int code = 0;

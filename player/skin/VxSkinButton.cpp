@@ -11,6 +11,7 @@
 CVxSkinButton::CVxSkinButton(QWidget* parent, Kind kind)
     : QAbstractButton(parent), m_kind(kind), m_textColour(palette().color(QPalette::ButtonText)) {
   setFocusPolicy(Qt::StrongFocus);
+  setMouseTracking(true);  // the hover look comes back on the first move after a click
 }
 
 bool CVxSkinButton::SetSkin(int bitmapId, int drawMode, qint16 edge, qint16 focusMargin, bool maskMode) {
@@ -139,6 +140,14 @@ void CVxSkinButton::mousePressEvent(QMouseEvent* e) {
     return;
   }
   QAbstractButton::mousePressEvent(e);
+}
+
+void CVxSkinButton::mouseMoveEvent(QMouseEvent* e) {
+  if (!m_pressed && !m_hover && rect().contains(e->position().toPoint())) {
+    m_hover = true;
+    update();
+  }
+  QAbstractButton::mouseMoveEvent(e);
 }
 
 void CVxSkinButton::mouseReleaseEvent(QMouseEvent* e) {

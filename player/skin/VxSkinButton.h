@@ -48,6 +48,7 @@ class CVxSkinButton : public QAbstractButton {
   void enterEvent(QEnterEvent* e) override;
   void leaveEvent(QEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;

@@ -1,5 +1,6 @@
 #include "player/ui/PanelDlg.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -137,6 +138,14 @@ void CPanelDlg::keyPressEvent(QKeyEvent* e) {
     return;
   }
   QWidget::keyPressEvent(e);
+}
+
+// Closing a detached or full-screen window puts it back in its cell rather
+// than losing the channel's picture.
+void CPanelDlg::closeEvent(QCloseEvent* e) {
+  if (m_state == kDocked) return QWidget::closeEvent(e);
+  e->ignore();
+  DockChannelWindow();
 }
 
 void CPanelDlg::resizeEvent(QResizeEvent* e) {

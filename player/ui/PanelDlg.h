@@ -1,7 +1,8 @@
 #pragma once
 // One channel's window: docked in its cell of the main window, detached as
 // a movable, resizable window sized to the picture, or full screen. Double
-// clicks cycle docked -> detached -> full screen -> docked; Esc docks.
+// clicks cycle docked -> detached -> full screen -> docked; Esc or closing
+// the detached window docks it.
 //
 // It paints the newest picture the engine presented to its surface. The
 // surface is told of a picture on the channel's video thread; it queues one
@@ -48,6 +49,7 @@ class CPanelDlg : public QWidget {
   void mouseReleaseEvent(QMouseEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
 
  private:
   QSize PictureSize() const;

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "player/app/NoluPlayerApp.h"
+#include "player/core/GpsOffsetTable.h"
 #include "player/ui/AppMessageBox.h"
 #include "player/ui/ControlIds.h"
 #include "tests/player/MainDlgFixture.h"
@@ -41,6 +42,35 @@ TEST_F(MainDlgFixture, ExitKeepsTheConfiguredModeWhenTheScreenForcedAnother) {
     EXPECT_NE(text.find(std::string("UIMode=") + mode), std::string::npos) << text;
     EXPECT_NE(text.find("Language File=en_US"), std::string::npos) << "no such language file: English";
   }
+}
+
+// The map's offset table is read at start only when "GPS_Offset_Auto" is 1.
+TEST_F(MainDlgFixture, StartLoadsTheGpsOffsetTableOnlyWhenAskedTo) {
+  // One row of one cell: the smallest table the loader accepts.
+  QByteArray table("$GPSOFF", 8);
+  const double step = 0.5;
+  table.append(reinterpret_cast<const char*>(&step), 8);
+  const qint64 counts[2] = {1, 1};
+  table.append(reinterpret_cast<const char*>(counts), 16);
+  table.append(QByteArray(24, '\0')).append(QByteArray("\1\0\0\0\0\0\0\0", 8)).append(QByteArray(48, '\0'));
+  QFile file(QString::fromStdString(dir.File("offset_min.bin")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(table);
+  file.close();
+  struct Case {
+    const char* config;
+    bool loaded;
+  };
+  for (const Case& c : {Case{"", true}, Case{"GPS_Offset_Auto=1\n", true}, Case{"GPS_Offset_Auto=2\n", false},
+                        Case{"GPS_Offset_Auto=0\n", false}}) {
+    SCOPED_TRACE(c.config);
+    WriteConfig(c.config);
+    g_gpsOffsetTable = CGpsOffsetTable();
+    CloseWhenShown();
+    theApp.InitInstance({"-"}, {1920, 1080});
+    EXPECT_EQ(g_gpsOffsetTable.IsLoaded(), c.loaded);
+  }
+  g_gpsOffsetTable = CGpsOffsetTable();
 }
 
 TEST(AppMessageBox, IsCaptionedWithTheProgramName) {

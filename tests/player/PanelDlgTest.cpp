@@ -63,6 +63,14 @@ TEST_F(PanelDlgTest, EscDocksAndALayoutChangeDocksAFullScreenWindow) {
   EXPECT_EQ(p->WindowState(), CPanelDlg::kDocked);
   EXPECT_FALSE(p->isWindow());
 
+  // The frame's close button docks it too: the channel stays in view.
+  DoubleClick(p);
+  ASSERT_TRUE(p->isWindow());
+  EXPECT_FALSE(p->close());
+  EXPECT_EQ(p->WindowState(), CPanelDlg::kDocked);
+  EXPECT_FALSE(p->isWindow());
+  EXPECT_TRUE(p->isVisible());
+
   DoubleClick(p);
   DoubleClick(p);
   ASSERT_EQ(p->WindowState(), CPanelDlg::kFullScreen);

@@ -77,6 +77,15 @@ TEST_F(SkinButtonTest, EachStateShowsItsFrame) {
   EXPECT_EQ(Shows(b), CVxSkinButton::kFramePressed) << "checked shows the pressed frame";
   b->setEnabled(false);
   EXPECT_EQ(Shows(b), CVxSkinButton::kFrameDisabled);
+
+  // A press ends the hover; the first move after the click brings it back.
+  CVxSkinButton* push = MakeButton();
+  SendEnter(push);
+  SendMouse(push, QEvent::MouseButtonPress, {5, 5});
+  SendMouse(push, QEvent::MouseButtonRelease, {5, 5});
+  EXPECT_EQ(Shows(push), CVxSkinButton::kFrameNormal);
+  SendMouse(push, QEvent::MouseMove, {6, 5}, Qt::NoButton, Qt::NoButton);
+  EXPECT_EQ(Shows(push), CVxSkinButton::kFrameHover);
 }
 
 TEST_F(SkinButtonTest, CheckStateByKind) {
