@@ -79,7 +79,8 @@ void PaintWordMark(QPainter& p, const QRectF& r) {
   p.drawEllipse(badge.adjusted(h * 0.1, h * 0.1, -h * 0.1, -h * 0.1));
   p.setFont(SkinFont(h * 0.36, true));
   p.setPen(pal::kText);
-  p.drawText(QRectF(badge.right() + h * 0.2, r.top(), r.width(), h), Qt::AlignVCenter | Qt::AlignLeft,
+  // The name sits on the line above the subtitle, clear of it at every size.
+  p.drawText(QRectF(badge.right() + h * 0.2, r.top(), r.width(), h * 0.62), Qt::AlignBottom | Qt::AlignLeft,
              "TOVRIN2");
   p.setFont(SkinFont(h * 0.16));
   p.setPen(pal::kTextDim);
