@@ -16,16 +16,20 @@ AVPixelFormat OutputFormat(int bits) {
   }
 }
 
+// Chroma planes of an odd-sized picture round up, as the decoder's do.
+int ChromaSide(int side) { return (side + 1) / 2; }
+
 // Planes of a packed I420 picture.
 void I420Planes(const std::uint8_t* picture, int width, int height, const std::uint8_t* planes[4],
                 int strides[4]) {
   const std::size_t luma = std::size_t(width) * height;
+  const std::size_t chroma = std::size_t(ChromaSide(width)) * ChromaSide(height);
   planes[0] = picture;
   planes[1] = picture + luma;
-  planes[2] = picture + luma + luma / 4;
+  planes[2] = picture + luma + chroma;
   planes[3] = nullptr;
   strides[0] = width;
-  strides[1] = strides[2] = width / 2;
+  strides[1] = strides[2] = ChromaSide(width);
   strides[3] = 0;
 }
 }  // namespace
@@ -36,7 +40,9 @@ void InitCodecs() {
   av_log_set_level(AV_LOG_FATAL);
 }
 
-std::size_t I420Bytes(int width, int height) { return std::size_t(width) * height * 3 / 2; }
+std::size_t I420Bytes(int width, int height) {
+  return std::size_t(width) * height + 2 * std::size_t(ChromaSide(width)) * ChromaSide(height);
+}
 
 CCodecCtx::~CCodecCtx() { Close(); }
 

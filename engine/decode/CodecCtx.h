@@ -19,7 +19,7 @@ struct SwsContext;
 void InitCodecs();
 
 // A picture kept as I420 (Y plane, then U, then V, rows packed): width x
-// height x 3 / 2 bytes.
+// height x 3 / 2 bytes, a little more when a side is odd (chroma rounds up).
 std::size_t I420Bytes(int width, int height);
 
 class CCodecCtx {

@@ -4,6 +4,8 @@
 
 #include "engine/decode/CodecCtx.h"
 #include "tests/support/H264Stream.h"
+#include "tests/support/RunProgram.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 const std::vector<NalUnit>& Stream() {
@@ -113,4 +115,48 @@ TEST(CodecCtx, SkipsDamagedPacketsWithoutFailingLaterOnes) {
   codec.Send(tiny.data(), tiny.size(), 0);
   while (codec.Receive()) {}
   EXPECT_EQ(DecodeAll(codec, Stream(), true), Range(0, 30));
+}
+
+TEST(CodecCtx, StoredCopiesOfOddSizedPicturesStayInsideTheirBuffers) {
+  // A damaged or foreign card may carry 4:2:2 or 4:4:4 streams, whose
+  // pictures can be an odd number of pixels wide or high.
+  if (!ProgramExists("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
+  struct Case { const char* format; int width, height; };
+  const Case cases[] = {{"yuv444p", 321, 241}, {"yuv422p", 320, 241}, {"yuv420p", 320, 240}};
+  TempDir dir;
+  for (const Case& c : cases) {
+    const std::string path = dir.File(std::string(c.format) + ".h264");
+    const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+    const ProgramResult r = RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=" + size + ":rate=25",
+                                        "-frames:v", "2", "-pix_fmt", c.format, "-c:v", "libx264", "-f", "h264", path});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_TRUE(f);
+    std::vector<std::uint8_t> stream(1 << 20);
+    stream.resize(std::fread(stream.data(), 1, stream.size(), f));
+    std::fclose(f);
+
+    CCodecCtx codec;
+    ASSERT_TRUE(codec.Open(0, 0, 0));
+    int pictures = 0;
+    std::vector<NalUnit> nals = SplitAnnexB(stream);
+    nals.push_back({});  // the end: drains the decoder
+    for (const NalUnit& n : nals) {
+      codec.Send(n.bytes.data(), n.bytes.size(), 0);
+      while (codec.Receive()) {
+        ASSERT_EQ(codec.FrameWidth(), c.width);
+        ASSERT_EQ(codec.FrameHeight(), c.height);
+        constexpr std::uint8_t kGuard = 0xA5;
+        std::vector<std::uint8_t> stored(I420Bytes(c.width, c.height) + 64, kGuard);
+        codec.CopyFrameToI420(stored.data());
+        for (std::size_t i = stored.size() - 64; i < stored.size(); ++i)
+          ASSERT_EQ(stored[i], kGuard) << c.format << ": written past the picture at " << i;
+        ASSERT_TRUE(codec.Open(c.width, c.height, 32));
+        QImage image(c.width, c.height, QImage::Format_RGB32);
+        EXPECT_TRUE(codec.ConvertI420(stored.data(), image.bits(), int(image.bytesPerLine())));
+        ++pictures;
+      }
+    }
+    EXPECT_GT(pictures, 0) << c.format;
+  }
 }
