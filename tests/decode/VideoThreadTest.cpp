@@ -221,6 +221,47 @@ TEST(VideoThread, AnnouncesValidTrailersWithTheSourcesSamples) {
   EXPECT_EQ(run.m_messages.Count(WM_TRAILER_READY), 1) << "a trailer without its magic is ignored";
 }
 
+TEST(VideoThread, FastRatesAnnounceTrailersByTheirPictureCounts) {
+  // From double speed up a trailer is announced when the groups plus the
+  // non-key pictures of the current group are a multiple of (int)(speed + 1).
+  // Here those counts are 0, 4, 5, 1 (a new group) and 5 at the trailers.
+  struct Case { double speed; int announced; };
+  const Case cases[] = {{1, 5}, {4, 3}, {8, 1}};
+  ChunkTrailer trailer{};
+  std::memcpy(trailer.magic, kTrailerMagic, 4);
+  const auto* t = reinterpret_cast<const std::uint8_t*>(&trailer);
+  const std::uint8_t nonKey[] = {0, 0, 0, 1, 0x41, 0x9A, 0x02, 0x0C};
+  const std::uint8_t sps[] = {0, 0, 0, 1, 0x67, 0x42, 0xC0, 0x1E};
+  const std::uint8_t pps[] = {0, 0, 0, 1, 0x68, 0xCE, 0x3C, 0x80};
+  for (const Case& c : cases) {
+    Channels run(1);
+    run.m_ctrl.m_speed = c.speed;
+    ASSERT_TRUE(run.Start());
+    auto queueNonKey = [&](int n) {
+      for (int i = 0; i < n; ++i) run.Queue(0, kPacketNonKey, nonKey, sizeof nonKey, kBaseTime, c.speed);
+    };
+    auto queueTrailer = [&] { run.Queue(0, kPacketTrailer, t, sizeof trailer, kBaseTime, c.speed); };
+    // A group opens with its parameter sets, both key packets.
+    auto queueGroupStart = [&] {
+      run.Queue(0, kPacketKey, sps, sizeof sps, kBaseTime, c.speed);
+      run.Queue(0, kPacketKey, pps, sizeof pps, kBaseTime, c.speed);
+    };
+    queueGroupStart();
+    queueTrailer();
+    queueNonKey(4);
+    queueTrailer();
+    queueNonKey(1);
+    queueTrailer();
+    queueGroupStart();
+    queueTrailer();
+    queueNonKey(4);
+    queueTrailer();
+    run.QueueEnd(0, c.speed);
+    ASSERT_TRUE(run.m_messages.WaitFor(WM_DATA_END, 1, 10000));
+    EXPECT_EQ(run.m_messages.Count(WM_TRAILER_READY), c.announced) << "speed " << c.speed;
+  }
+}
+
 TEST(VideoThread, DrawsTheSpeedLabelOnThePicture) {
   Channels run(1);
   run.m_ctrl.m_speed = 2;
