@@ -118,11 +118,11 @@ TEST(CodecCtx, SkipsDamagedPacketsWithoutFailingLaterOnes) {
 }
 
 TEST(CodecCtx, StoredCopiesOfOddSizedPicturesStayInsideTheirBuffers) {
-  // A damaged or foreign card may carry 4:2:2 or 4:4:4 streams, whose
-  // pictures can be an odd number of pixels wide or high.
+  // A damaged or foreign card may carry 4:2:2, 4:4:4 or grey streams,
+  // whose pictures can be an odd number of pixels wide or high.
   if (!ProgramExists("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
   struct Case { const char* format; int width, height; };
-  const Case cases[] = {{"yuv444p", 321, 241}, {"yuv422p", 320, 241}, {"yuv420p", 320, 240}};
+  const Case cases[] = {{"yuv444p", 321, 241}, {"yuv422p", 320, 241}, {"gray", 321, 241}, {"yuv420p", 320, 240}};
   TempDir dir;
   for (const Case& c : cases) {
     const std::string path = dir.File(std::string(c.format) + ".h264");
