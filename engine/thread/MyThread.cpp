@@ -34,6 +34,7 @@ bool CMyThread::ReapLocked(std::unique_lock<std::mutex>& lock, int timeoutMs) {
     }
   }
   if (!ended()) return false;
+  m_stopTimedOut = false;
   lock.unlock();
   m_thread.join();  // the body has returned: this is immediate
   lock.lock();
@@ -74,7 +75,10 @@ void CMyThread::Stop(int timeoutMs) {
   std::lock_guard<std::mutex> control(m_control);
   m_started.store(false, std::memory_order_release);
   std::unique_lock<std::mutex> lock(m_stateLock);
-  ReapLocked(lock, timeoutMs);  // a body still running is joined by a later Start or Stop
+  // Only an unlimited stop waits again for a body an earlier stop gave up on.
+  const int wait = m_stopTimedOut && timeoutMs != kWaitForever ? 0 : timeoutMs;
+  // A body still running is joined by a later Start or Stop.
+  if (!ReapLocked(lock, wait)) m_stopTimedOut = true;
 }
 
 void CMyThread::SleepWhileRunning(int ms) {

@@ -5,7 +5,8 @@
 // up to its time-out for the body to return, and lets go. No thread is ever
 // killed. A body that outlives a timed-out Stop keeps the object busy: a later
 // Start is refused until that body has returned, so two bodies of one object
-// never run at the same time.
+// never run at the same time, and a later Stop with a time-out does not wait
+// for it again (the caller has already waited its share).
 //
 // Start and Stop are called by the controlling thread; Stop may also be called
 // by the body itself (it then only clears the flag). The running flag may be
@@ -75,4 +76,5 @@ class CMyThread {
   mutable std::mutex m_stateLock;
   std::condition_variable m_wake;
   bool m_bodyAlive = false;
+  bool m_stopTimedOut = false;  // a Stop gave up on the body that runs now
 };

@@ -120,3 +120,51 @@ TEST_F(DamagedStreamTest, ABackupCopiesEveryChosenBlockEvenWhereNumberingRestart
   Engine reopened;
   EXPECT_EQ(reopened.Open(target).size(), 4u);
 }
+
+TEST_F(DamagedStreamTest, PlayEndsWhereBlockNumberingRestartsAtOne) {
+  // Blocks 7 and 8 of one drive, then a block numbered 1: a later recording
+  // on a reused card, which a play of the first drive must not run into.
+  StreamFixture f;
+  f.card.blockCount = 8;
+  f.card.prepared = MakeWall(2026, 5, 1, 9, 30, 0);
+  StreamRunSpec spec;
+  spec.blocks = BlockRun{0, 7, 1, MakeWall(2026, 5, 14, 9, 0, 0), 3, 10, 1, 2};
+  spec.channels = {{0, 8, 48}};
+  AddStreamRun(spec, &f);
+  ASSERT_EQ(f.card.blocks.size(), 3u);
+  f.card.blocks[2].blockSeq = 1;
+  SourceHarness h;
+  const auto entries = h.OpenBackup(WriteStreamBackup(f, m_dir, "reused.sd"));
+  ASSERT_EQ(entries.size(), 3u);
+  ASSERT_TRUE(h.Play(entries[0]));
+  ASSERT_TRUE(h.WaitForEnd());
+  h.Drain();
+  h.Stop();
+  EXPECT_EQ(h.messages.Count(WM_DATA_END, -1), 1);
+  const auto trailers = SplitTrailers(h.Video(0)).trailers;
+  ASSERT_EQ(trailers.size(), 20u);  // the first two blocks' chunks only
+  EXPECT_EQ(trailers.back().packet.aux, f.card.blocks[1].chunks.back().seq);
+}
+
+TEST_F(DamagedStreamTest, TrailersWithoutGpsTextCarryTheLastOne) {
+  StreamFixture f = SmallStreamFixture(5, 0, 8);
+  std::vector<FixtureChunk>& chunks = f.card.blocks[0].chunks;
+  for (std::size_t i = 0; i < chunks.size(); ++i) chunks[i].gps = "$GPRMC,1,A,4807.038,N,01131.000,E,5,90,,,,A*00";
+  for (std::size_t i = 3; i <= 6; ++i) chunks[i].gps.clear();  // the recorder wrote no sentence here
+  chunks[2].gps = "$GPRMC,2,A,4807.038,S,01131.000,W,10,180,,,,A*00";
+  SourceHarness h;
+  const auto entries = h.OpenBackup(WriteStreamBackup(f, m_dir, "gps.sd"));
+  ASSERT_EQ(entries.size(), 1u);
+  ASSERT_TRUE(h.Play(entries[0]));
+  ASSERT_TRUE(h.WaitForEnd());
+  h.Drain();
+  h.Stop();
+  const auto trailers = SplitTrailers(h.Video(0)).trailers;
+  ASSERT_EQ(trailers.size(), chunks.size());
+  for (std::size_t k = 0; k < trailers.size(); ++k) {
+    ChunkTrailer t;
+    std::memcpy(&t, trailers[k].bytes.data(), sizeof t);
+    const std::string& want = k >= 3 && k <= 6 ? chunks[2].gps : chunks[k].gps;
+    EXPECT_EQ(TrailerText(t), want) << "chunk " << k;
+  }
+}

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include "engine/thread/MyThread.h"
@@ -72,10 +73,14 @@ TEST(ThreadTest, TimedOutStopNeverLetsASecondBodyRun) {
   w.Stop(20);
   EXPECT_TRUE(w.IsBodyAlive());
   EXPECT_FALSE(w.IsRunning());
-  // The old body still runs: a new start is refused, a second stop returns.
+  // The old body still runs: a new start is refused, and a second stop does
+  // not wait for it again, however long its time-out.
   EXPECT_FALSE(w.Start());
-  w.Stop(20);
-  w.m_release = true;
+  auto second = std::async(std::launch::async, [&w] { w.Stop(3600 * 1000); });
+  const bool returned = second.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+  w.m_release = true;  // also ends a second stop that waits after all
+  second.wait();
+  EXPECT_TRUE(returned) << "the second stop waited for the body";
   while (w.IsBodyAlive()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   w.m_release = false;
   ASSERT_TRUE(w.Start());
