@@ -206,12 +206,17 @@ int CSourceBoxCtx::Run() {
       break;
     }
     m_backupOrExport.store(false);
-    FinishBackup(end != WalkEnd::WriteFailed);
+    // During play the end of the data waits for a seek, which walks on from
+    // there: the play keeps its start until it is stopped.
+    const bool waitForSeek = play && !list.empty();
+    if (!waitForSeek) FinishBackup(end != WalkEnd::WriteFailed);
     m_controller->PostToUi(WM_DATA_END, -1);
-    if (!play || list.empty()) break;
+    if (!waitForSeek) break;
     ResetEntryCount();
-    // During play the end of the data waits for a seek, which walks on from there.
-    if (!WaitForSeek()) break;
+    if (!WaitForSeek()) {
+      ClearRun();
+      break;
+    }
   }
   ResetEntryCount();
   return 0;
@@ -236,7 +241,7 @@ CSourceBoxCtx::WalkEnd CSourceBoxCtx::WalkList(std::vector<const LoadedEntry*>* 
 CSourceBoxCtx::Cursor CSourceBoxCtx::StartCursor(const std::vector<const LoadedEntry*>& list) {
   Cursor at;
   if (list.empty()) return at;
-  const auto it = std::find(list.begin(), list.end(), m_startEntry);
+  const auto it = std::find(list.begin(), list.end(), m_startEntry.load());
   at.pos = it == list.end() ? 0 : std::size_t(it - list.begin());
   const LoadedEntry& e = *list[at.pos];
   TimeSeconds clock = e.Start();

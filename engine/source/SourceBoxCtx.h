@@ -54,7 +54,8 @@ class CSourceBoxCtx : public CSourceCtx {
   // its event (0: its first chunk). Refused while the thread exists; always
   // empties the G-sensor lists.
   bool SetStart(const LoadedEntry* entry, int eventIndex);
-  const LoadedEntry* StartEntry() const { return m_startEntry; }
+  // Any thread: the source clears it when its run ends.
+  const LoadedEntry* StartEntry() const { return m_startEntry.load(); }
   // Blocks for a raw backup into the controller's export target (".sd").
   bool SetBackupList(const LoadedEntry* const* entries, int count);
   // An AVI export of the times [start, end] from the entry and event.
@@ -135,8 +136,9 @@ class CSourceBoxCtx : public CSourceCtx {
   mutable std::mutex m_indexLock;
   CCardIndex m_index;
 
-  // Set on the controlling thread while no thread runs; read by the walk.
-  const LoadedEntry* m_startEntry = nullptr;
+  // Set on the controlling thread while no thread runs; read by the walk,
+  // cleared when a run ends (by the walk or a stop).
+  std::atomic<const LoadedEntry*> m_startEntry{nullptr};
   int m_startEvent = 0;
   std::vector<const LoadedEntry*> m_backupList;
   TimeSeconds m_rangeStart = 0, m_rangeEnd = 0;

@@ -23,8 +23,11 @@ TEST_F(WalkTest, ForwardPlayQueuesEveryChannelAsTheRecorderWroteIt) {
   ASSERT_TRUE(h.ctrl.Source().GetLastTrailer(&last));
   EXPECT_EQ(last.chunkSeq, 1u);
   EXPECT_EQ(last.sampleCount, 0);
+  // At the end of its data the play waits for a seek: it is still the play from its start.
+  EXPECT_EQ(h.ctrl.Source().StartEntry(), entries[0]);
   h.Drain();
   h.Stop();
+  EXPECT_EQ(h.ctrl.Source().StartEntry(), nullptr);
   EXPECT_EQ(h.messages.Count(WM_DATA_END), 1);
   EXPECT_EQ(h.messages.Count(WM_DATA_END, -1), 1);
   EXPECT_EQ(h.messages.Count(WM_TRAILER_READY), 0);  // announced by the video threads while playing
