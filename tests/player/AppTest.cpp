@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QTimer>
 #include <chrono>
 #include <thread>
@@ -83,6 +84,32 @@ TEST(AppMessageBox, IsCaptionedWithTheProgramName) {
   });
   AppMessageBox(nullptr, "text");
   EXPECT_EQ(caption, "Tovrin2");
+}
+
+// Without an engine there is nothing to show: the user is told, and the
+// program ends with a failure code instead of an empty window.
+TEST_F(MainDlgFixture, AnEngineThatCannotStartIsReportedAndEndsTheProgram) {
+  FakeEngine().failCreate = true;
+  QString caption, text;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* w = QApplication::activeModalWidget();
+    auto* box = qobject_cast<QMessageBox*>(w);
+    if (!box) {
+      if (w) w->close();  // anything else modal: not what is expected
+      return;
+    }
+    caption = box->windowTitle();
+    text = box->text();
+    box->close();
+  });
+  poll.start(10);
+  EXPECT_EQ(theApp.InitInstance({"-"}, {1920, 1080}), 1);
+  poll.stop();
+  EXPECT_EQ(caption, "Tovrin2");
+  EXPECT_EQ(text, "The playback engine could not be started.");
+  EXPECT_EQ(FakeEngine().creates, 0);
+  EXPECT_EQ(theApp.MainDialog(), nullptr);
 }
 
 // The older player is started as a program: a folder name full of shell
