@@ -193,4 +193,11 @@ TEST_F(PlayTimerTest, SlidersSetSpeedAndVolume) {
   ui.deferred.front().second();
   EXPECT_FALSE(play.Paused()) << "playing again, at its speed";
   EXPECT_EQ(play.SpeedIndex(), 0);
+
+  play.BackwardPlay();
+  play.Snapshot();
+  ASSERT_EQ(ui.deferred.size(), 2u);
+  ui.deferred.back().second();
+  EXPECT_FALSE(play.Paused());
+  EXPECT_EQ(play.SpeedIndex(), -1) << "taken while playing backwards: backwards again";
 }

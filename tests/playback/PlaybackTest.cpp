@@ -159,6 +159,16 @@ TEST_F(PlaybackTest, PauseStepsResumeAndBackwardPlay) {
   EXPECT_EQ(EngineSpeed(ctrl), 1.0);
   const int again = Number(0);
   EXPECT_TRUE(WaitFor([&] { return Number(0) >= 0 && Number(0) != again; })) << "playing after Stop and Play";
+
+  // Paused after Stop: Play opens the recording again and ends playing.
+  Press(kIdStop);
+  Press(kIdPause);
+  Press(kIdPlay);
+  EXPECT_TRUE(Playing());
+  EXPECT_FALSE(dlg->Playback().Paused());
+  EXPECT_FALSE(dlg->Playback().Stopped());
+  const int reopened = NextShown(Number(0));
+  EXPECT_TRUE(WaitFor([&] { return Number(0) > reopened + 10; })) << "playing, not held";
 }
 
 // Every rate of the table reaches the engine from the speed slider's
