@@ -1,5 +1,6 @@
 #include "platform/DiskAccess.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -58,4 +59,14 @@ std::string DescribeOpenRefusal(const std::string& path, bool write, int error) 
   else
     text += ": run the viewer with the rights to open the disk";
   return text;
+}
+
+std::string ReadRefusal(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd >= 0) {
+    ::close(fd);
+    return {};
+  }
+  const int error = errno;
+  return error == EACCES || error == EPERM ? DescribeOpenRefusal(path, false, error) : std::string();
 }

@@ -1,5 +1,6 @@
 #include "player/core/CardDetection.h"
 
+#include "platform/DiskAccess.h"
 #include "player/core/AppConfig.h"
 #include "player/core/ConfigKeys.h"
 
@@ -28,7 +29,21 @@ bool CardDetection::AutoPlayList(const std::vector<DriveEntry>& list, bool remov
   // next arrival is looked at again.
   m_s.cardDisk = -1;
   m_s.cardRootPath.clear();
+  ReportRefusedDrives(drives);
   return false;
+}
+
+void CardDetection::ReportRefusedDrives(const std::vector<DriveEntry>& drives) {
+  // A card this user may not read would otherwise pass without a word.
+  std::string text;
+  for (const DriveEntry& d : drives) {
+    if (d.cdrom || m_refusalShown.count(d.text)) continue;
+    const std::string why = ReadRefusal(d.text);
+    if (why.empty()) continue;
+    m_refusalShown.insert(d.text);
+    text += (text.empty() ? "" : "\n") + why;
+  }
+  if (!text.empty()) m_ui.ShowMessage(text);
 }
 
 int CardDetection::OnDeviceChange(const CardEvent& ev) {
@@ -57,6 +72,7 @@ int CardDetection::OnDeviceChange(const CardEvent& ev) {
       break;
     }
     case CardEventKind::Removal:
+      m_refusalShown.erase(ev.devnode);  // the next card there is told about again
       if (!ev.devnode.empty() && (ev.devnode == m_s.autoPlayedDriveText || ev.devnode == m_s.cardRootPath)) {
         m_s.cardDisk = -1;
         m_s.autoPlayedDriveText.clear();

@@ -30,10 +30,13 @@ class CardDetection {
  private:
   bool AutoPlayList(const std::vector<DriveEntry>& list, bool removable);
   int RescanForOlderRecorder();
+  // Says once per disk, until it is pulled, that this user may not read it.
+  void ReportRefusedDrives(const std::vector<DriveEntry>& drives);
 
   PlayerSession& m_s;
   PlayerUi& m_ui;
   PlaybackControl& m_play;
   SourceControl& m_sources;
   std::set<std::string> m_olderDeclined;  // disks the user kept in this viewer
+  std::set<std::string> m_refusalShown;   // disks whose refused access was told
 };

@@ -47,7 +47,7 @@ TEST(DiskAccess, BlockDeviceReportsARealRefusal) {
     if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
     BlockDevice dev;
     const bool opened = dev.Open(path, BlockDevice::Access::Read);
-    const std::string text = opened ? "opened" : dev.LastErrorText();
+    const std::string text = (opened ? "opened" : dev.LastErrorText()) + "\n--\n" + ReadRefusal(path);
     if (write(fds[1], text.data(), text.size()) < 0) _exit(3);
     _exit(0);
   }
@@ -63,4 +63,9 @@ TEST(DiskAccess, BlockDeviceReportsARealRefusal) {
   EXPECT_NE(text.find("cannot open " + path + " for reading: permission denied"), std::string::npos) << text;
   EXPECT_NE(text.find("lacks the read right"), std::string::npos) << text;
   EXPECT_NE(text.find("owner root"), std::string::npos) << text;
+  // The same words without keeping the disk open; nothing for a user who may read it.
+  const std::string refusal = text.substr(text.find("\n--\n") + 4);
+  EXPECT_EQ(refusal, text.substr(0, text.find("\n--\n"))) << text;
+  EXPECT_EQ(ReadRefusal(path), "");
+  EXPECT_EQ(ReadRefusal(dir.File("gone.img")), "") << "a missing disk is not a refusal";
 }

@@ -7,50 +7,12 @@
 #include "config/core/CardSettings.h"
 #include "player/core/AppConfig.h"
 #include "player/core/PlaybackControl.h"
+#include "tests/playback/RecordingUi.h"
 #include "tests/support/TempDir.h"
 #include "tools/fixture/CardFixture.h"
 #include "tools/fixture/Scenarios.h"
 
 namespace {
-
-// The windows' side, recording what the logic asked of it.
-struct RecordingUi : PlayerUi {
-  std::vector<TimeSeconds> followed;
-  int controlsChanged = 0;
-  int stepRepeats = 0;
-  int telemetry = 0;
-  std::vector<std::pair<int, std::function<void()>>> deferred;
-
-  std::optional<Credentials> AskCardPassword() override { return std::nullopt; }
-  void ShowMessage(const std::string&) override {}
-  bool AskYesNo(const std::string&) override { return false; }
-  void Defer(int ms, std::function<void()> fn) override { deferred.emplace_back(ms, std::move(fn)); }
-  void ShowPlayViews() override {}
-  void StopPlayViews() override {}
-  void ClearGsensorSamples() override {}
-  void ResetMapTrack() override {}
-  void FollowPlaybackTime(TimeSeconds t) override { followed.push_back(t); }
-  void FetchTelemetry() override { ++telemetry; }
-  void PlayControlsChanged() override { ++controlsChanged; }
-  bool ChannelWindowVisible(int) override { return true; }
-  GpsFix LastFix() override { return {}; }
-  std::string SnapshotFolder() override { return {}; }
-  void OpenFolder(const std::string&) override {}
-  void NoteUserActivity() override {}
-  void StartStepRepeat() override { ++stepRepeats; }
-  void RecordingsChanged() override {}
-  void SelectRecordingRow(int) override {}
-  void DrivesChanged() override {}
-  void SetRecordingsDialogVisible(bool) override {}
-  void SetRecordingsDialogMode(int) override {}
-  void SetRangePicker(bool, TimeSeconds) override {}
-  void SyncRecordListSelection() override {}
-  void SetBackupProgress(int) override {}
-  void BackupFinished() override {}
-  void SetCaption(const std::string&) override {}
-  void TimelineChanged() override {}
-  bool LaunchOlderPlayer() override { return false; }
-};
 
 class PlayTimerTest : public ::testing::Test {
  protected:
