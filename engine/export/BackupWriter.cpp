@@ -51,9 +51,13 @@ bool CBackupWriter::WriteChunk(const void* chunk) {
 }
 
 bool CBackupWriter::SkipChunk() {
-  if (!m_inBlock || Failed() || !Flush()) return false;
-  return m_file.Seek(card::kChunkSize, CStoReader::kCurrent) ||
-         Fail("Cannot write the backup file " + m_target + ": " + m_file.LastErrorText());
+  if (!m_inBlock || Failed()) return false;
+  // Zeros, as a hole in the fresh file would read, but written: a block
+  // ending in such a chunk must not end the file early, or reading the
+  // backup would fail where the card's own read went on.
+  if (m_buffer.size() + std::size_t(card::kChunkSize) > kBufferBytes && !Flush()) return false;
+  m_buffer.insert(m_buffer.end(), std::size_t(card::kChunkSize), std::uint8_t(0));
+  return true;
 }
 
 void CBackupWriter::EndBlock() {

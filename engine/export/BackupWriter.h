@@ -34,7 +34,7 @@ class CBackupWriter {
   bool BeginBlock(const BlockIndexEntry& entry);
   // One 16 KiB chunk, trailer in card byte order, at the next place.
   bool WriteChunk(const void* chunk);
-  // A chunk that is not copied: its place in the target stays empty.
+  // A chunk that is not copied: its place in the target holds zeros.
   bool SkipChunk();
   // The block was copied to its end.
   void EndBlock();

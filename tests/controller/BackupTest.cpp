@@ -165,3 +165,36 @@ TEST(Backup, BlocksOfSeveralBackupFilesGoIntoOneFile) {
         << "block " << k << " is the file's own, byte for byte";
   }
 }
+
+// The recorder's last chunk of a block can be a chunk of an older recording
+// (power lost before it was written): the backup must still play to its end.
+TEST(Backup, ABackupWhoseLastChunkWasNotCopiedPlaysToItsEnd) {
+  TempDir dir;
+  CardFixture card;
+  card.blockCount = 16;
+  card.blocks = MakeBlocks({0, 1, 1, MakeWall(2026, 5, 14, 8, 0, 0), 2, 64, 2, 4});
+  FixtureChunk& last = card.blocks[1].chunks.back();
+  card.blocks[1].lastSeqOverride = last.seq;
+  last.seq = 9000;
+  std::string error;
+  ASSERT_TRUE(WriteCardImage(card, dir.File("card.img"), &error)) << error;
+  MapDisk(4, dir.File("card.img"));
+  Engine engine;
+  const auto blocks = engine.Open("tov2://4");
+  ASSERT_EQ(blocks.size(), 2u);
+  const std::string target = dir.File("tail.sd");
+  ASSERT_TRUE(EngBackup(engine.ctrl, target, blocks.data(), 2));
+  ASSERT_TRUE(engine.WaitForEnd());
+  ASSERT_EQ(EngGetRunResult(engine.ctrl).state, RunState::Completed) << EngGetRunResult(engine.ctrl).message;
+  EngStop(engine.ctrl);
+  EXPECT_GE(std::int64_t(fs::file_size(target)), sdfile::kDataStart + card::kBlockSize + 64 * card::kChunkSize)
+      << "the place of the chunk not copied is in the file";
+
+  const auto copied = engine.Open(target);
+  ASSERT_EQ(copied.size(), 2u);
+  for (int c = 0; c < kChannelCount; ++c) EngSetChannelAudio(engine.ctrl, false, c);
+  engine.messages.Clear();
+  ASSERT_TRUE(EngPlay(engine.ctrl, copied[0], 0));
+  EXPECT_TRUE(engine.WaitForEnd()) << "the end of the data, not a failed read";
+  ClearDisks();
+}
