@@ -96,7 +96,8 @@ bool EngIsChannelBlank(CNlpCtrl* ctrl, int channel);
 bool EngGetLastTrailer(CNlpCtrl* ctrl, ChunkTrailer* out);
 // Saves every channel's current picture as prefix + (1..8) + ".bmp" (".jpg"
 // when jpeg is non-zero); channels without a picture are skipped. 0 for an
-// empty prefix or folders that cannot be made, else 1.
+// empty prefix, folders that cannot be made or a file that cannot be written
+// (EngGetLastError names it; the other channels are saved), else 1.
 int EngSnapshot(CNlpCtrl* ctrl, int jpeg, int spare, std::uint32_t colour, const std::string& prefix);
 int EngSnapshotWithCaptions(CNlpCtrl* ctrl, int jpeg, int spare, std::uint32_t colour, const std::string& prefix,
                             const std::string& text1, const std::string& text2, const std::string& text3);

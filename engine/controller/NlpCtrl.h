@@ -149,7 +149,7 @@ class CNlpCtrl {
   // Saves every channel's current picture as prefix + (1..8) + ".bmp";
   // channels that have shown no picture are skipped. 0 for an empty prefix,
   // folders that cannot be made or a file that cannot be written (LastError
-  // says which), else 1.
+  // names the first; the other channels are saved all the same), else 1.
   int RequestSnapshots(const SnapshotRequest& request);
   // The channels' pictures (NlpCtrlChannels.cpp). The surface must outlive
   // the runs; null shows nothing.

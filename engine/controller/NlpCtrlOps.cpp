@@ -284,10 +284,16 @@ std::string CNlpCtrl::LastError() const {
 int CNlpCtrl::RequestSnapshots(const SnapshotRequest& request) {
   std::string error;
   bool saved = !request.prefix.empty() && CreatePathFolders(request.prefix, &error);
-  for (int c = 0; saved && c < kChannelCount; ++c) {
+  const bool folders = saved;
+  for (int c = 0; folders && c < kChannelCount; ++c) {
     const QImage picture = ChannelPicture(c);
-    // A channel that has shown no picture has nothing to save.
-    if (!picture.isNull()) saved = SaveSnapshotImage(picture, request, c, &error);
+    // A channel that has shown no picture has nothing to save. One file that
+    // cannot be written costs the others nothing; the first failure is told.
+    std::string why;
+    if (!picture.isNull() && !SaveSnapshotImage(picture, request, c, &why) && saved) {
+      saved = false;
+      error = why;
+    }
   }
   std::lock_guard<std::mutex> lock(m_resultLock);
   m_lastError = saved ? std::string() : (request.prefix.empty() ? "No snapshot name was given" : error);

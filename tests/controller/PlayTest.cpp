@@ -227,6 +227,11 @@ TEST(Play, PauseSnapshotsSeekSpeedDirectionStepsAndVolume) {
   EXPECT_EQ(plain.copy(0, 0, 1280, 600), captioned.copy(0, 0, 1280, 600)) << "the same picture";
   EXPECT_NE(plain, captioned) << "with its captions at the bottom";
   EXPECT_EQ(EngSnapshot(p.ctrl, 0, 0, 255, ""), 0);
+  // A file that cannot be written is told, and the other channels' are saved.
+  fs::create_directory(dir.File("blocked_Ch3.bmp"));
+  EXPECT_EQ(EngSnapshot(p.ctrl, 0, 0, 255, dir.File("blocked_Ch")), 0);
+  EXPECT_NE(EngGetLastError(p.ctrl).find("blocked_Ch3.bmp"), std::string::npos) << EngGetLastError(p.ctrl);
+  for (int c : {1, 2, 4, 5, 6, 7, 8}) EXPECT_TRUE(fs::exists(dir.File("blocked_Ch" + std::to_string(c) + ".bmp"))) << c;
 
   EngPause(p.ctrl, false);
   ASSERT_TRUE(WaitUntil([&] { return p.Shown(0) > paused + 10; }));
