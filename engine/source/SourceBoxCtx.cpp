@@ -276,10 +276,13 @@ CSourceBoxCtx::WalkEnd CSourceBoxCtx::Walk(const std::vector<const LoadedEntry*>
       if (!m_reader.Seek(entry.dataPos + std::int64_t(at->chunk) * card::kChunkSize) ||
           !m_reader.Read(m_chunk.data(), m_chunk.size())) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const std::string why = "Cannot read the source: " + m_reader.LastErrorText();
         if (IsRawBackup()) {
-          m_backup.NoteSourceFailure("Cannot read the source: " + m_reader.LastErrorText());
+          m_backup.NoteSourceFailure(why);
           return WalkEnd::WriteFailed;
         }
+        // An export that could not read its range is not complete.
+        if (!IsPlayRun()) m_controller->ExportJob().Fail(why);
         return IsPlayRun() ? WalkEnd::ReadFailed : WalkEnd::ListDone;
       }
       ChunkTrailer trailer;

@@ -11,11 +11,13 @@
 #include "engine/export/RecordCtx.h"
 #include "engine/export/TelemetryText.h"
 #include "engine/storage/CardLayout.h"
+#include "platform/DiskRegistry.h"
 #include "tests/export/AviProbe.h"
 #include "tests/support/EngineDriver.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/SmallFileSystem.h"
 #include "tests/support/TempDir.h"
+#include "tools/fixture/Scenarios.h"
 #include "tools/fixture/StreamFixture.h"
 
 namespace fs = std::filesystem;
@@ -254,6 +256,26 @@ TEST(ExportRun, AFullFileSystemEndsWithAReportedErrorAndNoFileThatLooksWhole) {
   EXPECT_NE(r.message.find("No space left"), std::string::npos) << r.message;
   EngStop(engine.ctrl);
   EXPECT_TRUE(FilesIn(small.path()).empty()) << "no part, subtitles or table left behind";
+}
+
+TEST(ExportRun, ACardThatCannotBeReadToTheEndOfTheRangeFailsTheExport) {
+  TempDir dir;
+  const std::string image = dir.File("card.img");
+  std::string error;
+  ASSERT_TRUE(WriteCardImage(DemoRecording(), image, &error)) << error;
+  MapDisk(5, image);
+  Engine engine;
+  const auto blocks = engine.Open("tov2://5");
+  ASSERT_GE(blocks.size(), 2u);
+  // The card gives out in the second block, as a card pulled out does.
+  fs::resize_file(image, std::uintmax_t(blocks[1]->dataPos + 10 * card::kChunkSize));
+  ASSERT_TRUE(EngExport(engine.ctrl, dir.File("out/cut.avi"), blocks[0], 0, blocks[0]->Start(), blocks[1]->End()));
+  ASSERT_TRUE(engine.WaitForEnd());
+  const RunResult r = EngGetRunResult(engine.ctrl);
+  EXPECT_EQ(r.state, RunState::Failed) << "not completed";
+  EXPECT_NE(r.message.find("Cannot read the source"), std::string::npos) << r.message;
+  EXPECT_TRUE(FilesIn(dir.File("out")).empty()) << "no file that looks whole";
+  ClearDisks();
 }
 
 TEST(ExportRun, AnExportClosedBeforeAnyPictureLeavesNoFile) {
