@@ -255,10 +255,19 @@ TEST(Play, PauseSnapshotsSeekSpeedDirectionStepsAndVolume) {
   // Backward: the source turns round just after the pictures shown.
   EngSetSpeed(p.ctrl, 1.0);
   Sleep(500);
-  const TimeSeconds shown = p.ctrl->m_counters[0].pictureTime.load();
+  // The channels keep playing while the speed changes, so the turn lies
+  // just after the latest picture shown somewhere between the two reads.
+  const auto latestShown = [&] {
+    TimeSeconds latest = 0;
+    for (const auto& c : p.ctrl->m_counters) latest = std::max(latest, c.pictureTime.load());
+    return latest;
+  };
+  const TimeSeconds shownBefore = latestShown();
   EngSetSpeed(p.ctrl, -1.0);
   const TimeSeconds turn = p.ctrl->m_seekTarget.load();
-  EXPECT_TRUE(turn == 0 || (turn > shown && turn <= shown + 2)) << "pending, the seek is to just after the pictures shown";
+  const TimeSeconds shownAfter = latestShown();
+  EXPECT_TRUE(turn == 0 || (turn > shownBefore && turn <= shownAfter + 1))
+      << "pending, the seek is to just after the pictures shown: " << turn << " vs " << shownBefore << ".." << shownAfter;
   Sleep(300);
   const std::size_t backFrom = p.Numbers(0).size();
   ASSERT_TRUE(WaitUntil([&] { return p.Numbers(0).size() >= backFrom + 30; }));
