@@ -13,6 +13,7 @@
 #include "engine/audio/AudioCtx.h"
 #include "engine/decode/VideoCtx.h"
 #include "engine/present/HeadlessSurface.h"
+#include "engine/storage/CardLayout.h"
 #include "tests/support/EngineDriver.h"
 #include "tests/support/H264Stream.h"
 #include "tests/support/TempDir.h"
@@ -280,4 +281,36 @@ TEST(Play, PauseSnapshotsSeekSpeedDirectionStepsAndVolume) {
   EngStop(p.ctrl);
   EXPECT_FALSE(p.ctrl->m_pause.load());
   EXPECT_EQ(p.ctrl->m_speed.load(), 1.0);
+}
+
+TEST(Play, TheDemosBackupListsAndPlaysTheSameBlocks) {
+  TempDir dir;
+  Player p;
+  const auto blocks = p.Open(DemoBackupFile());
+  ASSERT_EQ(blocks.size(), 3u);
+  std::vector<TimeSeconds> starts;
+  std::vector<std::int64_t> from;
+  for (const LoadedEntry* e : blocks) starts.push_back(e->Start()), from.push_back(e->dataPos);
+  const std::string target = dir.File("Backup/demo.sd");
+  ASSERT_TRUE(EngBackup(p.ctrl, target, blocks.data(), 3)) << EngGetLastError(p.ctrl);
+  ASSERT_TRUE(p.WaitForEnd(60000));
+  ASSERT_EQ(EngGetRunResult(p.ctrl).state, RunState::Completed) << EngGetRunResult(p.ctrl).message;
+  EngStop(p.ctrl);
+
+  const auto copied = p.Open(target);
+  ASSERT_EQ(copied.size(), 3u);
+  for (std::size_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(copied[k]->Start(), starts[k]) << k;
+    const std::size_t bytes =
+        std::size_t(copied[k]->rec.lastChunkSeq - copied[k]->rec.firstChunkSeq + 1) * card::kChunkSize;
+    ASSERT_LE(bytes, std::size_t(card::kBlockSize)) << k;
+    const std::string copy = ReadBytes(target, copied[k]->dataPos, bytes);
+    ASSERT_EQ(copy.size(), bytes) << k;
+    EXPECT_TRUE(copy == ReadBytes(DemoBackupFile(), from[k], bytes)) << "block " << k << " byte for byte";
+  }
+  p.messages.Clear();
+  EngSetSpeed(p.ctrl, 32.0);
+  ASSERT_TRUE(EngPlay(p.ctrl, copied[0], 0));
+  ASSERT_TRUE(p.WaitForEnd(60000));
+  for (int c = 0; c < kChannelCount; ++c) EXPECT_FALSE(EngIsChannelBlank(p.ctrl, c)) << c;
 }
