@@ -64,6 +64,11 @@ TEST(Snapshot, WithoutCaptionsTheFileHoldsThePictureAsItIs) {
   ASSERT_TRUE(SaveSnapshotImage(picture, request, 7, &error)) << error;
   const QImage saved(QString::fromStdString(dir.File("shot_Ch8.bmp")), "BMP");
   EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), picture);
+
+  request.jpeg = true;  // asks for a JPEG file of the same name
+  ASSERT_TRUE(SaveSnapshotImage(picture, request, 7, &error)) << error;
+  const QImage jpeg(QString::fromStdString(dir.File("shot_Ch8.jpg")), "JPG");
+  EXPECT_EQ(jpeg.size(), picture.size());
 }
 
 TEST(Snapshot, AFileThatCannotBeWrittenIsReportedAndLeavesNothing) {
