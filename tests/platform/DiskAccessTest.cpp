@@ -9,6 +9,7 @@
 
 #include "platform/BlockDevice.h"
 #include "platform/DiskAccess.h"
+#include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 
 // A refused open names the device, the right that is missing and the group
@@ -39,27 +40,13 @@ TEST(DiskAccess, BlockDeviceReportsARealRefusal) {
   std::ofstream(path) << "x";
   ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
   ASSERT_EQ(chmod(path.c_str(), 0600), 0);
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+  const std::optional<std::string> result = RunAsNobody([&] {
     BlockDevice dev;
     const bool opened = dev.Open(path, BlockDevice::Access::Read);
-    const std::string text = (opened ? "opened" : dev.LastErrorText()) + "\n--\n" + ReadRefusal(path);
-    if (write(fds[1], text.data(), text.size()) < 0) _exit(3);
-    _exit(0);
-  }
-  close(fds[1]);
-  std::string text;
-  char buf[512];
-  ssize_t n;
-  while ((n = read(fds[0], buf, sizeof buf)) > 0) text.append(buf, std::size_t(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return (opened ? "opened" : dev.LastErrorText()) + "\n--\n" + ReadRefusal(path);
+  });
+  ASSERT_TRUE(result);
+  const std::string text = *result;
   EXPECT_NE(text.find("cannot open " + path + " for reading: permission denied"), std::string::npos) << text;
   EXPECT_NE(text.find("lacks the read right"), std::string::npos) << text;
   EXPECT_NE(text.find("owner root"), std::string::npos) << text;

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -15,6 +14,7 @@
 #include "player/core/CardDetection.h"
 #include "tests/playback/RecordingUi.h"
 #include "tests/support/FakeUdev.h"
+#include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -22,12 +22,7 @@ namespace {
 // What the viewer told a user without rights to the card, after an arrival,
 // a second arrival and the card's removal and return; "|" between messages.
 std::string MessagesAsNobody(const TempDir& dir, const std::string& card) {
-  int fds[2];
-  if (pipe(fds) != 0) return "no pipe";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+  const std::optional<std::string> text = RunAsNobody([&] {
     auto udev = std::make_shared<FakeUdevSource>();
     SetMountTables(dir.File("mountinfo"), dir.File("swaps"));
     SetUdevSource(udev);
@@ -46,18 +41,9 @@ std::string MessagesAsNobody(const TempDir& dir, const std::string& card) {
     detect.OnDeviceChange({CardEventKind::Arrival, disk.devnode});
     std::string out;
     for (const std::string& m : ui.messages) out += (out.empty() ? "" : "|") + m;
-    if (write(fds[1], out.data(), out.size()) < 0) _exit(3);
-    _exit(0);
-  }
-  close(fds[1]);
-  std::string text;
-  char buf[512];
-  ssize_t n;
-  while ((n = read(fds[0], buf, sizeof buf)) > 0) text.append(buf, std::size_t(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : "child failed";
+    return out;
+  });
+  return text ? *text : "child failed";
 }
 
 }  // namespace

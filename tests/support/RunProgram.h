@@ -1,6 +1,8 @@
 #pragma once
 // Runs a program with an argument list (no shell) and collects its output.
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,3 +13,8 @@ struct ProgramResult {
 
 ProgramResult RunProgram(const std::vector<std::string>& argv);
 bool ProgramExists(const std::string& name);
+
+// Runs `body` in a child process as the user and group nobody (65534) and
+// gives back what it returned; nothing when the child could not become
+// nobody or failed. Needs root.
+std::optional<std::string> RunAsNobody(const std::function<std::string()>& body);
