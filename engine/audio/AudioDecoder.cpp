@@ -146,10 +146,12 @@ std::size_t DecodeAudio(std::uint8_t* output, std::size_t* outputBytes, const st
   const std::size_t room = *outputBytes;
   switch (type) {
     case kAudioPcm16: {
-      const std::size_t n = std::min(inputBytes, room);
+      // Whole samples only: a damaged packet of odd size would otherwise
+      // shift every later sample of the segment by a byte (loud noise).
+      const std::size_t n = std::min(inputBytes, room) / 2 * 2;
       std::memcpy(output, input, n);
       *outputBytes = n;
-      return n;
+      return n + 1 == inputBytes ? inputBytes : n;  // the odd last byte goes with the packet
     }
     case kAudioMuLaw:
     case kAudioALaw: {

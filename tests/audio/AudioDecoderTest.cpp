@@ -118,6 +118,14 @@ TEST(DecodeAudio, PcmAndG711FillWhatFits) {
   EXPECT_EQ(DecodeAudio(out, &room, pcm.data(), pcm.size(), kAudioPcm16, state, 0), 4u);
   EXPECT_EQ(room, 4u);
   EXPECT_EQ(std::vector<std::uint8_t>(out, out + 4), std::vector<std::uint8_t>(pcm.begin(), pcm.begin() + 4));
+  // A damaged packet of odd size: whole samples, the odd byte dropped with it.
+  const std::uint8_t odd[] = {7, 8, 9};
+  room = sizeof out;
+  EXPECT_EQ(DecodeAudio(out, &room, odd, sizeof odd, kAudioPcm16, state, 0), 3u);
+  EXPECT_EQ(room, 2u);
+  room = sizeof out;
+  EXPECT_EQ(DecodeAudio(out, &room, odd + 2, 1, kAudioPcm16, state, 0), 1u) << "a lone byte is consumed";
+  EXPECT_EQ(room, 0u);
 
   const std::vector<std::uint8_t> mu = {0x80, 0xFF, 0x00};
   room = sizeof out;
