@@ -97,6 +97,8 @@ int CVideoCtx::Run() {
   MediaPacket p;
   while (IsRunning()) {
     ServeRenderRequest();
+    // Read before the target: a seek counts itself before it sets its target.
+    m_popSeeks = m_controller->m_seeks.load();
     const bool seeking = m_controller->m_seekTarget != 0;
     if (seeking) OnSeek();
     if (!m_queue->Pop(&p) || seeking) {
@@ -201,7 +203,7 @@ void CVideoCtx::OnTrailer(const MediaPacket& p, double speed) {
 
 void CVideoCtx::Decode(const MediaPacket& p) {
   PacketInfo& slot = m_info[m_sent % kInfoRing];
-  slot = {p.type, p.param, p.speed, p.time};
+  slot = {p.type, p.param, p.speed, p.time, m_popSeeks};
   if (!m_codec.Send(p.data, p.size, m_sent++)) return;
   while (IsRunning() && m_codec.Receive()) {
     ServeRenderRequest();  // the picture before this one, after its wait
@@ -280,7 +282,9 @@ void CVideoCtx::ShowHeldPictures() {
 void CVideoCtx::AfterPicture(const PacketInfo& info) {
   ChannelCounters& counters = m_controller->m_counters[std::size_t(m_channel)];
   m_renderRequest = kRenderPresent;
-  m_shown = {true, info.speed < 0, std::uint32_t(m_streamTime.load()), m_controller->m_seeks.load()};
+  // The seeks its packet was taken after: a picture of the old place shown
+  // just after a seek must not hold back the new place's pictures.
+  m_shown = {true, info.speed < 0, std::uint32_t(m_streamTime.load()), info.seeks};
   counters.pictureTime = info.time;
   counters.pictures.fetch_add(1);
   DrawOverlay(info);

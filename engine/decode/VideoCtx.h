@@ -67,6 +67,7 @@ class CVideoCtx : public CMyThread {
     std::int32_t frameRate = 0;
     double speed = 1;
     std::int64_t time = 0;
+    unsigned seeks = 0;  // the controller's seek count when the packet was taken
   };
   static constexpr int kInfoRing = 64;
 
@@ -115,6 +116,7 @@ class CVideoCtx : public CMyThread {
   std::int64_t m_recordTime = 0;  // the latest time record, microseconds
   PacketInfo m_info[kInfoRing];
   std::int64_t m_sent = 0;
+  unsigned m_popSeeks = 0;  // the seek count read before the last packet was taken
   int m_groups = 0;
   int m_nonKey = 0;
   double m_rate = 0;

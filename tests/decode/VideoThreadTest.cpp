@@ -189,6 +189,34 @@ TEST(VideoThread, BackwardShowsEachGroupLastPictureFirst) {
   EXPECT_EQ(run.Frames(0), Range(39, -1, -1));
 }
 
+TEST(VideoThread, APictureOfTheOldPlaceShownAfterATurnAndSeekHoldsNothingBack) {
+  // The user turns backward and seeks while the first picture is decoded:
+  // here when its size is announced (on the video thread, before it is shown).
+  struct TurnOnSize : RecordingMessageTarget {
+    CNlpCtrl* ctrl = nullptr;
+    void Post(EngineMessage m) override {
+      if (m.code == WM_VIDEO_SIZE_CHANGED) {
+        ctrl->m_speed = -1.0;
+        ctrl->m_seeks.fetch_add(1);  // a seek the source has already served
+      }
+      RecordingMessageTarget::Post(std::move(m));
+    }
+  } target;
+  Channels run(1);
+  target.ctrl = &run.m_ctrl;
+  run.m_ctrl.SetMessageTarget(&target);
+  ASSERT_TRUE(run.Start());
+  run.QueuePictures(0, 0, 0, 1.0);
+  ASSERT_TRUE(run.WaitForPictures(0, 1));
+  // The source serves the seek: the last two groups, latest first.
+  run.QueuePictures(0, 30, 39, -1.0);
+  run.QueuePictures(0, 20, 29, -1.0);
+  run.QueueEnd(0, -1.0);
+  ASSERT_TRUE(target.WaitFor(WM_DATA_END, 1, 20000));
+  run.WaitForPictures(0, 1 + 20, 5000);
+  EXPECT_EQ(run.Frames(0), (std::vector<int>{0, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20}));
+}
+
 TEST(VideoThread, AStepShowsOnePictureAndPauses) {
   Channels run(1);
   run.m_ctrl.m_speed = 1.1;

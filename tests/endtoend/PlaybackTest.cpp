@@ -78,6 +78,29 @@ TEST(Playback, BackwardShowsPicturesLastFirst) {
   EXPECT_EQ(back.back(), 0) << "down to the recording's first picture, its first group too";
 }
 
+TEST(Playback, TurningBackAndSeekingShowsEveryChannelsPicturesLastFirst) {
+  Playback play(EightChannelTrip());
+  ASSERT_TRUE(play.Play(1.0));
+  ASSERT_TRUE(play.WaitForPictures(7, 1));
+  // Backward, and at once to the end: the position slider moved just after
+  // the turn. Pictures of the old place still under way must not hold back
+  // the new place's.
+  EngSetSpeed(play.Ctrl(), -1.0);
+  EngSeek(play.Ctrl(), play.Entries().front()->End());
+  // The length of the run of pictures, each one before the last, that ends
+  // with the one shown now.
+  auto backRun = [&](int c) {
+    const std::vector<int> shown = play.Shown(c);
+    std::size_t n = shown.empty() ? 0 : 1;
+    while (n < shown.size() && shown[shown.size() - n - 1] == shown[shown.size() - n] + 1) ++n;
+    return shown.empty() || shown.back() != 0 ? 0 : n;
+  };
+  for (int c = 0; c < 8; ++c) {
+    for (int i = 0; i < 600 && backRun(c) < 100; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_GE(backRun(c), 100u) << "channel " << c << " from near the end down to its first picture";
+  }
+}
+
 TEST(Playback, ASeekAfterTheEndOfTheDataPlaysOnFromTheTarget) {
   Playback play(EightChannelTrip());
   ASSERT_TRUE(play.Play(8.0));
