@@ -29,10 +29,7 @@ TEST_F(DamagedStreamTest, ForeignAndPicturelessChunksAreLeftOutAndThePictureWait
   SourceHarness h;
   const auto entries = h.OpenBackup(WriteStreamBackup(f, m_dir, "damaged.sd"));
   ASSERT_EQ(entries.size(), 1u);
-  ASSERT_TRUE(h.Play(entries[0]));
-  ASSERT_TRUE(h.WaitForEnd());
-  h.Drain();
-  h.Stop();
+  ASSERT_TRUE(h.PlayToEnd(entries[0]));
 
   const FixtureChannel& ch = *f.Channel(2);
   std::vector<ExpectedPacket> want = ForwardVideo(ch, 0, 8);
@@ -70,10 +67,7 @@ TEST_F(DamagedStreamTest, APathListIsPlayedFileAfterFileInOneRun) {
   for (const std::string& p : {a, a, b}) h.ctrl.AddPath(p);  // a second copy of a path is skipped
   const auto entries = h.OpenBackup(a);
   ASSERT_EQ(entries.size(), 1u);
-  ASSERT_TRUE(h.Play(entries[0]));
-  ASSERT_TRUE(h.WaitForEnd());
-  h.Drain();
-  h.Stop();
+  ASSERT_TRUE(h.PlayToEnd(entries[0]));
   EXPECT_EQ(h.messages.Count(WM_DATA_END), 1);
   EXPECT_EQ(h.ctrl.Description().path, b);
   EXPECT_EQ(h.ctrl.Description().type, kSourceTsFile);
@@ -98,10 +92,7 @@ TEST_F(DamagedStreamTest, ChunkCountsAndEventsFromTheIndexStayInsideTheBlock) {
   SourceHarness h;
   const auto entries = h.OpenBackup(WriteStreamBackup(f, m_dir, "long.sd"));
   ASSERT_EQ(entries.size(), 1u);
-  ASSERT_TRUE(h.Play(entries[0], 1.0, 0, 40));  // an event slot past the sixteen there are
-  ASSERT_TRUE(h.WaitForEnd());
-  h.Drain();
-  h.Stop();
+  ASSERT_TRUE(h.PlayToEnd(entries[0], 1.0, 0, 40));  // an event slot past the sixteen there are
   EXPECT_EQ(SplitTrailers(h.Video(0)).trailers.size(), f.Channel(0)->chunks.size());
 }
 
@@ -136,10 +127,7 @@ TEST_F(DamagedStreamTest, PlayEndsWhereBlockNumberingRestartsAtOne) {
   SourceHarness h;
   const auto entries = h.OpenBackup(WriteStreamBackup(f, m_dir, "reused.sd"));
   ASSERT_EQ(entries.size(), 3u);
-  ASSERT_TRUE(h.Play(entries[0]));
-  ASSERT_TRUE(h.WaitForEnd());
-  h.Drain();
-  h.Stop();
+  ASSERT_TRUE(h.PlayToEnd(entries[0]));
   EXPECT_EQ(h.messages.Count(WM_DATA_END, -1), 1);
   const auto trailers = SplitTrailers(h.Video(0)).trailers;
   ASSERT_EQ(trailers.size(), 20u);  // the first two blocks' chunks only
@@ -155,10 +143,7 @@ TEST_F(DamagedStreamTest, TrailersWithoutGpsTextCarryTheLastOne) {
   SourceHarness h;
   const auto entries = h.OpenBackup(WriteStreamBackup(f, m_dir, "gps.sd"));
   ASSERT_EQ(entries.size(), 1u);
-  ASSERT_TRUE(h.Play(entries[0]));
-  ASSERT_TRUE(h.WaitForEnd());
-  h.Drain();
-  h.Stop();
+  ASSERT_TRUE(h.PlayToEnd(entries[0]));
   const auto trailers = SplitTrailers(h.Video(0)).trailers;
   ASSERT_EQ(trailers.size(), chunks.size());
   for (std::size_t k = 0; k < trailers.size(); ++k) {

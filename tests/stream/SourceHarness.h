@@ -135,6 +135,14 @@ class SourceHarness {
 
   bool WaitForEnd() { return messages.WaitFor(WM_DATA_END, 1, kEndWaitMs); }
 
+  // A play run to the end of its data, its queues emptied and everything stopped.
+  bool PlayToEnd(const LoadedEntry* start, double speed = 1.0, TimeSeconds seek = 0, int eventIndex = 0) {
+    if (!Play(start, speed, seek, eventIndex) || !WaitForEnd()) return false;
+    Drain();
+    Stop();
+    return true;
+  }
+
   // Lets the takers empty the queues, then stops everything in the controller's order.
   void Drain() {
     for (int c = 0; c < kChannelCount; ++c) {

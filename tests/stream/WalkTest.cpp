@@ -49,10 +49,7 @@ TEST_F(WalkTest, BackwardPlayQueuesWholeGroupsLatestFirstAndNoSound) {
   const auto entries = h.OpenBackup(DemoBackupPath());
   ASSERT_EQ(entries.size(), 3u);
   // A seek past the end starts at the last chunk.
-  ASSERT_TRUE(h.Play(entries[2], -1.0, entries[2]->End() + 60));
-  ASSERT_TRUE(h.WaitForEnd());
-  h.Drain();
-  h.Stop();
+  ASSERT_TRUE(h.PlayToEnd(entries[2], -1.0, entries[2]->End() + 60));
   EXPECT_EQ(h.messages.Count(WM_DATA_END, -1), 1);
   EXPECT_EQ(h.ctrl.m_seekTarget.load(), 0);
   for (const FixtureChannel& ch : m_demo.channels) {
@@ -73,10 +70,7 @@ TEST_F(WalkTest, SeekStartsAtTheTargetSecondAndSoundWaitsForAKeyPicture) {
   const auto entries = h.OpenBackup(DemoBackupPath());
   ASSERT_EQ(entries.size(), 3u);
   const TimeSeconds target = kMorning + 55;  // inside the second block
-  ASSERT_TRUE(h.Play(entries[0], 1.0, target));
-  ASSERT_TRUE(h.WaitForEnd());
-  h.Drain();
-  h.Stop();
+  ASSERT_TRUE(h.PlayToEnd(entries[0], 1.0, target));
   EXPECT_EQ(h.ctrl.m_seekTarget.load(), 0);
   // The first chunk of second 55: chunk 880 of the drive, the 110th of each channel.
   const std::size_t first = 110;
@@ -100,10 +94,7 @@ TEST_F(WalkTest, SeekIntoAGapStopsAtTheNearerChunkThatExists) {
   const auto entries = h.OpenBackup(DemoBackupPath());
   ASSERT_EQ(entries.size(), 3u);
   // A minute before the second drive, more than ten after the first ended.
-  ASSERT_TRUE(h.Play(entries[0], 1.0, kLater - 60));
-  ASSERT_TRUE(h.WaitForEnd());
-  h.Drain();
-  h.Stop();
+  ASSERT_TRUE(h.PlayToEnd(entries[0], 1.0, kLater - 60));
   EXPECT_EQ(h.ctrl.m_seekTarget.load(), 0);
   for (const FixtureChannel& ch : m_demo.channels) {
     const Split video = SplitTrailers(h.Video(ch.channel));
@@ -119,10 +110,7 @@ TEST_F(WalkTest, PlayFromAnEventStartsAtItsChunk) {
   ASSERT_EQ(entries.size(), 3u);
   ASSERT_EQ(entries[1]->rec.eventCount, 1);
   const EventSlot& event = entries[1]->rec.events[0];
-  ASSERT_TRUE(h.Play(entries[1], 1.0, 0, 1));
-  ASSERT_TRUE(h.WaitForEnd());
-  h.Drain();
-  h.Stop();
+  ASSERT_TRUE(h.PlayToEnd(entries[1], 1.0, 0, 1));
   for (int c = 0; c < 2; ++c) {
     const Split video = SplitTrailers(h.Video(c));
     ASSERT_FALSE(video.trailers.empty());
