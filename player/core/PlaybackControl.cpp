@@ -183,10 +183,7 @@ void PlaybackControl::PrevFile() {
 void PlaybackControl::Replay() {
   m_sliderDragging = false;
   if (m_paused) Pause();
-  if (OpenCurrentRecording(StartEntry()))
-    EngSeek(m_s.ctrl, m_controls.positionMin);
-  else
-    Stop();
+  if (OpenCurrentRecording(StartEntry())) EngSeek(m_s.ctrl, m_controls.positionMin);
 }
 
 void PlaybackControl::Stop() {
@@ -446,8 +443,6 @@ void PlaybackControl::OnSliderReleased(int kind, std::int64_t value) {
           m_ui.Defer(10, [this] {
             if (!m_paused) Pause();
           });
-      } else {
-        Stop();
       }
       m_ui.FetchTelemetry();
       break;

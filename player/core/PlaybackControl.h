@@ -59,6 +59,7 @@ class PlaybackControl {
 
   // Opening for play: `entry` null is the source's first block.
   bool OpenSourceForPlay(const LoadedEntry* entry, int eventIndex);
+  // Stops when the recording cannot be opened.
   bool OpenCurrentRecording(const LoadedEntry* entry);
   bool OpenRecording(int index);
   bool SelectRecording(int index, bool follow);

@@ -105,12 +105,6 @@ bool SourceControl::ResolveDriveNumber(const std::string& text) {
   return true;
 }
 
-void SourceControl::ForgetCard() {
-  m_play.CloseSource();
-  m_s.cardDisk = -1;
-  m_s.cardRootPath.clear();
-}
-
 bool SourceControl::OpenCardSource(const std::string& text) {
   m_lastError.clear();
   m_passwordRefused = false;
@@ -126,7 +120,7 @@ bool SourceControl::OpenCardSource(const std::string& text) {
   } else if (!m_play.CheckPlaybackPassword()) {
     m_s.passwordPassed = false;
     m_passwordRefused = true;
-    ForgetCard();
+    m_play.CloseSource();  // forgets the card too
     return false;
   } else {
     m_s.passwordPassed = true;

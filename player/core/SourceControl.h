@@ -74,7 +74,6 @@ class SourceControl {
   bool ResolveDriveNumber(const std::string& text);
   const DriveEntry* FindListed(const std::string& text) const;
   void RetryRemovable(const std::string& text, int attempt, int generation);
-  void ForgetCard();
 
   PlayerSession& m_s;
   PlayerUi& m_ui;
