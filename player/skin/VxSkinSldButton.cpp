@@ -78,16 +78,19 @@ CVxSkinSldButton::PointValue CVxSkinSldButton::FromPoint(QPointF point) const {
   return v;
 }
 
+void CVxSkinSldButton::MoveThumbTo(const PointValue& v) {
+  m_fraction = v.fraction;
+  (m_vertical ? m_thumbY : m_thumbX) = v.thumbOffset;
+  m_pos = v.value;
+  update();
+}
+
 void CVxSkinSldButton::Notify(unsigned message) { PostWindowMessage(parentWidget(), message, m_kind, m_pos); }
 
 void CVxSkinSldButton::mousePressEvent(QMouseEvent* e) {
   CVxSkinButton::mousePressEvent(e);
   if (e->button() != Qt::LeftButton) return;
-  const PointValue v = FromPoint(e->position());
-  m_fraction = v.fraction;
-  (m_vertical ? m_thumbY : m_thumbX) = v.thumbOffset;
-  m_pos = v.value;
-  update();
+  MoveThumbTo(FromPoint(e->position()));
   Notify(WM_SKINSLIDER_PRESSED);
 }
 
@@ -109,10 +112,6 @@ void CVxSkinSldButton::mouseReleaseEvent(QMouseEvent* e) {
   const bool wasPressed = IsPressed();
   CVxSkinButton::mouseReleaseEvent(e);
   if (e->button() != Qt::LeftButton || !wasPressed) return;
-  const PointValue v = FromPoint(e->position());
-  m_fraction = v.fraction;
-  (m_vertical ? m_thumbY : m_thumbX) = v.thumbOffset;
-  m_pos = v.value;
-  update();
+  MoveThumbTo(FromPoint(e->position()));
   Notify(WM_SKINSLIDER_RELEASED);
 }

@@ -46,6 +46,7 @@ class CVxSkinSldButton : public CVxSkinButton {
     int value;
   };
   PointValue FromPoint(QPointF point) const;
+  void MoveThumbTo(const PointValue& v);
   void Notify(unsigned message);
 
   // GUI thread only.

@@ -23,14 +23,8 @@ void CVxSkinSldButton2::SetRange(int minimum, int maximum, bool redraw) {
 void CVxSkinSldButton2::SetThumbPos(int thumb, int value) {
   if (m_max == m_min) return;
   thumb = Clamp(thumb);
-  m_value[thumb] = value;
   m_active = thumb;
-  m_fraction = double(value - m_min) / double(m_max - m_min);
-  if (m_vertical)
-    m_thumbY[thumb] = static_cast<int>(height() * m_fraction);
-  else
-    m_thumbX[thumb] = static_cast<int>((width() - m_thumbs[thumb].width()) * m_fraction);
-  update();
+  PlaceThumb(thumb, value);
 }
 
 int CVxSkinSldButton2::GetThumbValue(int thumb) {
@@ -95,17 +89,17 @@ int CVxSkinSldButton2::NearestThumb(QPointF point) const {
   return m_vertical ? (point.y() < o.y() ? 1 : 0) : (point.x() > o.x() ? 1 : 0);
 }
 
-void CVxSkinSldButton2::MoveActiveTo(QPointF point) {
-  const int value = ValueAt(point);
-  m_value[m_active] = value;
-  const double fraction = m_max == m_min ? 0.0 : double(value - m_min) / double(m_max - m_min);
+void CVxSkinSldButton2::PlaceThumb(int thumb, int value) {
+  m_value[thumb] = value;
+  m_fraction = m_max == m_min ? 0.0 : double(value - m_min) / double(m_max - m_min);
   if (m_vertical)
-    m_thumbY[m_active] = static_cast<int>(height() * fraction);
+    m_thumbY[thumb] = static_cast<int>(height() * m_fraction);
   else
-    m_thumbX[m_active] = static_cast<int>((width() - m_thumbs[m_active].width()) * fraction);
-  m_fraction = fraction;
+    m_thumbX[thumb] = static_cast<int>((width() - m_thumbs[thumb].width()) * m_fraction);
   update();
 }
+
+void CVxSkinSldButton2::MoveActiveTo(QPointF point) { PlaceThumb(m_active, ValueAt(point)); }
 
 void CVxSkinSldButton2::mousePressEvent(QMouseEvent* e) {
   CVxSkinButton::mousePressEvent(e);

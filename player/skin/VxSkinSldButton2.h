@@ -41,6 +41,8 @@ class CVxSkinSldButton2 : public CVxSkinButton {
   static int Clamp(int thumb) { return thumb == 1 ? 1 : 0; }
   int NearestThumb(QPointF point) const;
   int ValueAt(QPointF point) const;
+  // Stores the thumb's value and places it where that value lies.
+  void PlaceThumb(int thumb, int value);
   void MoveActiveTo(QPointF point);
 
   // GUI thread only.
