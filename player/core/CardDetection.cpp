@@ -58,14 +58,10 @@ int CardDetection::OnDeviceChange(const CardEvent& ev) {
         // card arriving then plays as it does under "Removable Storage".
         removableBranch =
             m_s.sourceKind == SourceKind::Removable || (m_s.sourceKind == SourceKind::BackupFile && !m_s.HasSource());
-        if (removableBranch) {
+        if (removableBranch || m_s.sourceKind == SourceKind::LocalDisk) {
           m_s.cardDisk = -1;
           m_sources.RefreshDrives();
-          if (AutoPlayList(m_s.drives.removable, true)) rescan = false;
-        } else if (m_s.sourceKind == SourceKind::LocalDisk) {
-          m_s.cardDisk = -1;
-          m_sources.RefreshDrives();
-          if (AutoPlayList(m_s.drives.local, false)) rescan = false;
+          if (AutoPlayList(removableBranch ? m_s.drives.removable : m_s.drives.local, removableBranch)) rescan = false;
         }
       }
       if (!removableBranch && AutoPlayBackupFile(text) == 1) rescan = false;
