@@ -95,6 +95,7 @@ TEST(QueueTest, InitKeepsALargerRing) {
 
 TEST(QueueTest, FullVideoQueueHoldsTheProducerUntilPopOrRelease) {
   for (const bool release : {false, true}) {
+    SCOPED_TRACE(release ? "release" : "pop");
     CVBuffer2 q(8);
     ASSERT_TRUE(q.Init(kRing, kMaxPacket, true));
     Producer producer(q, 20);
@@ -120,6 +121,19 @@ TEST(QueueTest, FullVideoQueueHoldsTheProducerUntilPopOrRelease) {
     producer.Stop(CMyThread::kWaitForever);
     EXPECT_EQ(producer.pushed, 20) << "release " << release;
   }
+}
+
+TEST(QueueTest, AStopEndsAProducerWaitingOnAFullQueue) {
+  CVBuffer2 q(8);
+  ASSERT_TRUE(q.Init(kRing, kMaxPacket, true));
+  Producer producer(q, 20);
+  ASSERT_TRUE(producer.Start());
+  while (q.Count() < 8) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // Nothing is popped and the queue is not released: only the running flag ends the wait.
+  producer.Stop(5000);
+  EXPECT_FALSE(producer.IsBodyAlive()) << "the stop gave up on a producer stuck in Push";
+  EXPECT_LT(producer.pushed, 20);
+  EXPECT_EQ(q.Count(), 8) << "the waiting packet is not forced into a full list";
 }
 
 TEST(QueueTest, AfterFlushOnlyAKeyPictureOpensTheGroup) {

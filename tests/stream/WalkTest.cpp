@@ -54,7 +54,24 @@ TEST_F(WalkTest, BackwardPlayQueuesWholeGroupsLatestFirstAndNoSound) {
   EXPECT_EQ(h.ctrl.m_seekTarget.load(), 0);
   for (const FixtureChannel& ch : m_demo.channels) {
     Split video = SplitTrailers(h.Video(ch.channel));
-    EXPECT_EQ(video.trailers.size(), ch.chunks.size());
+    // Each chunk's own trailer once, its GPS text intact although later chunks were read after it.
+    std::map<std::uint32_t, const TakenPacket*> bySeq;
+    for (const TakenPacket& t : video.trailers) {
+      ASSERT_EQ(t.bytes.size(), sizeof(ChunkTrailer));
+      ChunkTrailer trailer;
+      std::memcpy(&trailer, t.bytes.data(), sizeof trailer);
+      EXPECT_TRUE(bySeq.emplace(trailer.chunkSeq, &t).second) << "chunk " << trailer.chunkSeq << " twice";
+    }
+    ASSERT_EQ(bySeq.size(), ch.chunks.size()) << "channel " << ch.channel;
+    for (const FixtureChunkRef& index : ch.chunks) {
+      const FixtureChunk& chunk = m_demo.Chunk(index);
+      const auto it = bySeq.find(chunk.seq);
+      ASSERT_NE(it, bySeq.end()) << "chunk " << chunk.seq;
+      ChunkTrailer trailer;
+      std::memcpy(&trailer, it->second->bytes.data(), sizeof trailer);
+      EXPECT_EQ(it->second->packet.time, chunk.time);
+      EXPECT_EQ(TrailerText(trailer), chunk.gps) << "chunk " << chunk.seq;
+    }
     // After the first group, a mark: no group comes before it.
     ASSERT_FALSE(video.others.empty());
     EXPECT_EQ(video.others.back().packet.type, kPacketMark);
