@@ -24,6 +24,7 @@
 #include "engine/present/ChannelPacing.h"
 #include "engine/present/FpsCtrl.h"
 #include "engine/present/Osd.h"
+#include "engine/present/SurfaceRenderCtx.h"
 #include "engine/queues/ABuffer2.h"
 #include "engine/queues/VBuffer2.h"
 #include "engine/source/SourceBoxCtx.h"
@@ -46,9 +47,8 @@ constexpr int kSilentVolume = -2699;
 // The volume that silences a sound buffer.
 constexpr int kSilenceVolume = -10000;
 
-struct CropRect {
-  int left = 0, top = 0, right = 0, bottom = 0;  // all 0: the whole picture
-};
+// A channel's crop, as the presenter takes it (all 0: the whole picture).
+using CropRect = CropOffsets;
 
 // What the source path names, as classified when it was opened.
 struct SourceDescription {

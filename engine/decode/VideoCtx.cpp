@@ -74,8 +74,8 @@ void CVideoCtx::DrainWhileVideoOff() {
 void CVideoCtx::ServeRenderRequest() {
   const int request = m_renderRequest.exchange(kRenderNone);
   if (request == kRenderPresent && m_render.SurfaceImage()) {
-    const CropRect c = m_controller->Crop(m_channel);
-    m_render.PresentCropped({c.left, c.top, c.right, c.bottom}, m_streamTime, m_controller->m_counters[std::size_t(m_channel)].pictureTime);
+    m_render.PresentCropped(m_controller->Crop(m_channel), m_streamTime,
+                            m_controller->m_counters[std::size_t(m_channel)].pictureTime);
     ++m_presented;
   } else if (request == kRenderClear) {
     m_render.Clear();
@@ -309,8 +309,7 @@ void CVideoCtx::DrawOverlay(const PacketInfo& info) {
   s.audioRecords = audio ? audio->Count() : 0;
   s.audioBytes = audio ? std::int64_t(audio->UsedBytes()) : 0;
   s.speed = m_controller->m_speed;
-  const CropRect crop = m_controller->Crop(m_channel);
-  s.crop = {crop.left, crop.top, crop.right, crop.bottom};
+  s.crop = m_controller->Crop(m_channel);
   m_controller->Pacing().SetQueueCounts(m_channel, s.videoRecords, s.audioRecords);
   DrawOsd(*image, m_controller->Osd().Copy(), s);
 }
