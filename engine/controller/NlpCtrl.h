@@ -42,10 +42,9 @@ constexpr std::uint32_t kVideoMaxPacket = 256u << 10;
 constexpr std::size_t kAudioRingBytes = 2u << 20;
 constexpr std::uint32_t kAudioMaxPacket = 16u << 10;
 
-// Volumes in hundredths of a decibel: 0 is full, below this is silence.
+// Volumes in hundredths of a decibel: 0 is full, below this is silence
+// (the audio thread turns it into its sink's silent volume).
 constexpr int kSilentVolume = -2699;
-// The volume that silences a sound buffer.
-constexpr int kSilenceVolume = -10000;
 
 // A channel's crop, as the presenter takes it (all 0: the whole picture).
 using CropRect = CropOffsets;

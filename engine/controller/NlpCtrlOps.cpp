@@ -201,7 +201,7 @@ void CNlpCtrl::Seek(TimeSeconds time) {
 void CNlpCtrl::SetVolume(int channel, int volume) {
   if (channel < 0 || channel >= kChannelCount) return;
   m_switches[std::size_t(channel)].volume.store(volume);
-  ApplyVolume(channel, volume < kSilentVolume ? kSilenceVolume : volume);
+  ApplyVolume(channel, volume);
 }
 
 void CNlpCtrl::TickStatistics(int seconds) {

@@ -208,7 +208,7 @@ TEST(Play, PauseSnapshotsSeekSpeedDirectionStepsAndVolume) {
 
   // Volume in hundredths of a decibel; below -2699 is silence.
   EngSetVolume(p.ctrl, -2700, 0);
-  EXPECT_EQ(p.ctrl->AudioThread(0)->Sink()->Volume(), kSilenceVolume);
+  EXPECT_EQ(p.ctrl->AudioThread(0)->Sink()->Volume(), audio::kVolumeSilent);
   EngSetVolume(p.ctrl, -2699, 0);
   EXPECT_EQ(p.ctrl->AudioThread(0)->Sink()->Volume(), -2699);
 
