@@ -275,6 +275,8 @@ class CNlpCtrl {
   // The channel threads' objects, made with the queues by CreateChannels.
   bool CreateChannelThreads();
   void DestroyChannelThreads();
+  // The pacers as the cross-channel pacing takes them.
+  std::array<CFpsCtrl*, kChannelCount> PacerList() const;
 
   CExportJob m_exportJob;
   std::atomic<bool> m_exportArmed{false};

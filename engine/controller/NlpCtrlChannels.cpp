@@ -60,16 +60,16 @@ void CNlpCtrl::HoldAudio(int channel, bool hold) {
   if (CAudioCtx* audio = AudioThread(channel)) audio->SetHold(hold);
 }
 
-void CNlpCtrl::SetAllRates(double speed) {
+std::array<CFpsCtrl*, kChannelCount> CNlpCtrl::PacerList() const {
   std::array<CFpsCtrl*, kChannelCount> pacers{};
   for (std::size_t c = 0; c < kChannelCount; ++c) pacers[c] = m_pacers[c].get();
-  m_pacing.SetAllRates(speed, pacers);
+  return pacers;
 }
 
+void CNlpCtrl::SetAllRates(double speed) { m_pacing.SetAllRates(speed, PacerList()); }
+
 void CNlpCtrl::PaceChannels(int channel, std::int64_t streamTime, double frameRate) {
-  std::array<CFpsCtrl*, kChannelCount> pacers{};
-  for (std::size_t c = 0; c < kChannelCount; ++c) pacers[c] = m_pacers[c].get();
-  m_pacing.Pace(channel, streamTime, frameRate, pacers);
+  m_pacing.Pace(channel, streamTime, frameRate, PacerList());
 }
 
 void CNlpCtrl::WakePacers() {
