@@ -5,11 +5,10 @@
 #include <QImageWriter>
 #include <QPainter>
 
+#include "engine/present/Osd.h"
 #include "platform/AtomicFile.h"
 
 namespace {
-QColor FromColorRef(std::uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
-
 // Left edges of the three captions and their top line, from the picture size.
 void DrawCaptions(QImage& image, const SnapshotRequest& request) {
   const int w = image.width();
@@ -17,7 +16,7 @@ void DrawCaptions(QImage& image, const SnapshotRequest& request) {
   const int xs[3] = {w - (w / 6) * 3, w - (w / 6) * 2, w - w / 6};
   const int y = h - h / 24;
   QPainter painter(&image);
-  painter.setPen(FromColorRef(request.colour));
+  painter.setPen(ColorFromColorRef(request.colour));
   // Text goes over an opaque white box, as on a fresh drawing context.
   painter.setBackgroundMode(Qt::OpaqueMode);
   painter.setBackground(Qt::white);
