@@ -130,11 +130,8 @@ void CSourceBoxCtx::Stop(int timeoutMs) {
 }
 
 void CSourceBoxCtx::ClearRun() {
-  FinishBackup(false);
-  m_startEvent = 0;
-  m_startEntry = nullptr;
+  FinishBackup(false);  // also forgets the start and the range
   m_entry = nullptr;
-  m_rangeStart = m_rangeEnd = 0;
   m_backupOrExport.store(false);
 }
 
@@ -366,7 +363,7 @@ bool CSourceBoxCtx::UseChunk(const ChunkTrailer& stored, WalkEnd* end) {
     return true;
   }
   if (!FeedChunk(trailer, time, sampleIndex)) {
-    *end = IsRunning() && m_controller->m_playing.load() ? WalkEnd::ReadFailed : WalkEnd::Stopped;
+    *end = KeepWalking() ? WalkEnd::ReadFailed : WalkEnd::Stopped;
     return false;
   }
   return true;
