@@ -18,8 +18,6 @@
 #include <fstream>
 #include <thread>
 
-#include <QGuiApplication>
-
 #include "bench/Bench.h"
 #include "engine/controller/NlpCtrl.h"
 #include "engine/decode/BackwardStore.h"
@@ -48,16 +46,6 @@ long RssKiB() {
   long pages = 0, resident = 0;
   f >> pages >> resident;
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-void EnsureGuiApp() {
-  static int argc = 1;
-  static char name[] = "tovbench";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QGuiApplication(argc, argv);  // lives for the rest of the run
-  }
 }
 
 struct BenchStream {

@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include <QGuiApplication>
+
 #include "bench/Bench.h"
 #include "tests/support/RunProgram.h"
 
@@ -22,6 +24,16 @@ BenchRegistration::BenchRegistration(const char* name, std::function<void()> run
 void Report(const std::string& name, double value, const char* unit) {
   std::printf("%s: %.3f%s%s\n", name.c_str(), value, *unit ? " " : "", unit);
   std::fflush(stdout);
+}
+
+void EnsureGuiApp() {
+  static int argc = 1;
+  static char name[] = "tovbench";
+  static char* argv[] = {name, nullptr};
+  if (!QCoreApplication::instance()) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    new QGuiApplication(argc, argv);  // lives for the rest of the run
+  }
 }
 
 double BestSeconds(int runs, const std::function<void()>& body) {

@@ -6,8 +6,6 @@
 #include <chrono>
 #include <thread>
 
-#include <QGuiApplication>
-
 #include "bench/Bench.h"
 #include "engine/audio/AudioCtx.h"
 #include "engine/controller/EngineApi.h"
@@ -65,13 +63,7 @@ double GroupDecodeMs(const StreamFixture& f) {
 }  // namespace
 
 TOV_BENCH(SeekLatency) {
-  static int argc = 1;
-  static char name[] = "tovbench";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QGuiApplication(argc, argv);
-  }
+  EnsureGuiApp();
   const StreamFixture& f = SeekFixture();
   TempDir dir;
   std::string error;
