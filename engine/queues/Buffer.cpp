@@ -190,8 +190,7 @@ void CBuffer::TrimLocked() {
 }
 
 void CBuffer::FlushLocked(MediaPacket* cursor) {
-  EraseLocked(1, m_list.size());
-  m_used = 0;
+  TrimLocked();
   if (!cursor) return;
   cursor->size = 0;
   cursor->data = m_ring.get();
