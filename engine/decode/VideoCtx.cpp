@@ -113,7 +113,7 @@ int CVideoCtx::Run() {
   return 0;
 }
 
-// Steps 4 and 5: packets of the other direction, or behind the sound clock
+// Packets of the other direction, or behind the sound clock
 // in fast backward play, are dropped; stale vehicle data is let go. A step
 // back is no fast play: it shows the picture before the one shown.
 bool CVideoCtx::Accept(const MediaPacket& p, double speed) {
