@@ -231,22 +231,38 @@ TEST(VideoThread, AStepShowsOnePictureAndPauses) {
   EXPECT_EQ(run.Frames(0), (std::vector<int>{0, 1}));
 }
 
-TEST(VideoThread, AnnouncesValidTrailersWithTheSourcesSamples) {
+TEST(VideoThread, AnnouncesValidTrailersAndPassesOverDamagedRecords) {
   Channels run(1);
   ASSERT_TRUE(run.Start());
   ChunkTrailer trailer{};
   std::memcpy(trailer.magic, kTrailerMagic, 4);
   trailer.channel = 0;
   trailer.chunkSeq = 7;
-  run.Queue(0, kPacketTrailer, reinterpret_cast<const std::uint8_t*>(&trailer), sizeof trailer, kBaseTime, 1.0);
-  ChunkTrailer bad = trailer;
-  bad.magic[3] = 0;
-  run.Queue(0, kPacketTrailer, reinterpret_cast<const std::uint8_t*>(&bad), sizeof bad, kBaseTime, 1.0);
-  const std::uint8_t shortTime[] = {0, 0, 0, 3, '1'};
-  run.Queue(0, kPacketTime, shortTime, sizeof shortTime, kBaseTime, 1.0);
-  run.QueuePictures(0, 0, 9, 1.0);
+  const auto* t = reinterpret_cast<const std::uint8_t*>(&trailer);
+  run.Queue(0, kPacketTrailer, t, sizeof trailer, kBaseTime, 1.0);
+  ChunkTrailer badMagic = trailer;
+  badMagic.magic[3] = 0;
+  struct Damaged { const char* what; int type; std::vector<std::uint8_t> bytes; };
+  const Damaged damaged[] = {
+      {"trailer without its magic", kPacketTrailer,
+       {reinterpret_cast<const std::uint8_t*>(&badMagic), reinterpret_cast<const std::uint8_t*>(&badMagic + 1)}},
+      {"trailer one byte short", kPacketTrailer, {t, t + sizeof trailer - 1}},
+      {"trailer of its magic only", kPacketTrailer, {t, t + 4}},
+      {"time record cut short", kPacketTime, {0, 0, 0, 3, '1'}},
+      // Key packets too short to hold the byte after a start code.
+      {"key packet of 1 byte", kPacketKey, {0x67}},
+      {"key packet of 2 bytes", kPacketKey, {0, 0x67}},
+      {"key packet of 3 bytes", kPacketKey, {0, 0, 1}},
+      {"key packet of 4 bytes", kPacketKey, {0, 0, 0, 1}},
+  };
+  // Between two runs of pictures of one group: the second run still decodes.
+  run.QueuePictures(0, 0, 4, 1.0);
+  for (const Damaged& d : damaged) run.Queue(0, d.type, d.bytes.data(), d.bytes.size(), kBaseTime, 1.0);
+  run.QueuePictures(0, 5, 9, 1.0);
   ASSERT_TRUE(run.WaitForPictures(0, 10));
-  EXPECT_EQ(run.m_messages.Count(WM_TRAILER_READY), 1) << "a trailer without its magic is ignored";
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(run.Frames(0), Range(0, 10));
+  EXPECT_EQ(run.m_messages.Count(WM_TRAILER_READY), 1) << "only the whole trailer with its magic is announced";
 }
 
 TEST(VideoThread, FastRatesAnnounceTrailersByTheirPictureCounts) {
