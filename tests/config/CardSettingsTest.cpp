@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 #include "config/core/CardSettings.h"
@@ -34,10 +36,29 @@ std::string CardImage(const TempDir& dir, std::vector<std::uint8_t> sector = {},
   return path;
 }
 
-std::vector<std::uint8_t> ReadSector(int disk) {
+// FNV-1a over every byte of the disk, and its size.
+std::pair<std::uint64_t, std::int64_t> DiskDigest(int disk) {
+  CStoReader r;
+  EXPECT_TRUE(r.OpenDrive(disk, CStoReader::kRead));
+  std::int64_t size = 0;
+  EXPECT_TRUE(r.Seek(0, CStoReader::kEnd, &size) && r.Seek(0));
+  std::vector<std::uint8_t> chunk(1 << 20);
+  std::uint64_t h = 14695981039346656037ull;
+  for (std::int64_t at = 0; at < size; at += std::int64_t(chunk.size())) {
+    const auto n = std::size_t(std::min<std::int64_t>(size - at, std::int64_t(chunk.size())));
+    if (!r.Read(chunk.data(), n)) {
+      ADD_FAILURE() << "read at " << at;
+      break;
+    }
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ chunk[i]) * 1099511628211ull;
+  }
+  return {h, size};
+}
+
+std::vector<std::uint8_t> ReadSector(int disk, std::int64_t at = card::kSettingsSector) {
   std::vector<std::uint8_t> raw(512);
   CStoReader r;
-  EXPECT_TRUE(r.OpenDrive(disk, CStoReader::kRead) && r.Seek(card::kSettingsSector) && r.Read(raw.data(), 512));
+  EXPECT_TRUE(r.OpenDrive(disk, CStoReader::kRead) && r.Seek(at) && r.Read(raw.data(), 512));
   return raw;
 }
 
@@ -198,6 +219,30 @@ TEST(CardSettings, RoundTripOnBlockDevices) {
   EXPECT_FALSE(SaveCardSettings(kDisk + 2, &locked, &error));
   EXPECT_FALSE(error.empty());
   ClearDisks();
+}
+
+TEST(CardSettings, AFailedWriteLeavesEveryByteOfTheCard) {
+  // Cards cut short: both header copies are there, the settings sector is not.
+  const std::int64_t ends[] = {card::kSettingsSector, card::kSettingsSector - card::kBlockSize};
+  for (const std::int64_t end : ends) {
+    TempDir dir;
+    const std::string image = CardImage(dir);
+    std::filesystem::resize_file(image, std::uintmax_t(end));
+    LoopDevice loop;
+    const std::string why = loop.Attach(image);
+    if (!why.empty()) GTEST_SKIP() << why;
+    MapDisk(kDisk + 1, loop.device());
+    const std::vector<std::uint8_t> sector0 = ReadSector(kDisk + 1, 0);
+    const auto before = DiskDigest(kDisk + 1);
+    ASSERT_EQ(before.second, end);
+    CardSettingsBlock block = FullBlock();
+    std::string error;
+    EXPECT_FALSE(SaveCardSettings(kDisk + 1, &block, &error)) << "ends at " << end;
+    EXPECT_NE(error.find("write"), std::string::npos) << error;
+    EXPECT_EQ(ReadSector(kDisk + 1, 0), sector0) << "ends at " << end;
+    EXPECT_EQ(DiskDigest(kDisk + 1), before) << "ends at " << end;
+    ClearDisks();
+  }
 }
 
 TEST(CardSettings, PlateCodeOfByte84) {
