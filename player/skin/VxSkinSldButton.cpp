@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "player/skin/SkinBitmap.h"
 #include "player/skin/WindowMessage.h"
@@ -10,21 +11,24 @@ CVxSkinSldButton::CVxSkinSldButton(QWidget* parent) : CVxSkinButton(parent, kPus
   setFocusPolicy(Qt::NoFocus);
 }
 
-void CVxSkinSldButton::SetRange(int minimum, int maximum, bool redraw) {
+void CVxSkinSldButton::SetRange(std::int64_t minimum, std::int64_t maximum, bool redraw) {
   if (m_twin) m_twin->SetRange(minimum, maximum, redraw);
   m_min = minimum;
   m_max = maximum;
   if (redraw) update();
 }
 
-void CVxSkinSldButton::SetPos(int pos) {
+void CVxSkinSldButton::SetPos(std::int64_t pos) {
   if (m_twin) m_twin->SetPos(pos);
   m_pos = pos;
   m_fraction = m_max == m_min ? 0.0 : double(pos - m_min) / double(m_max - m_min);
+  // The thumb is drawn inside the track all the same; a value far outside the
+  // range (a mark of 0 against card seconds) would not even fit an int.
+  const double placed = std::clamp(m_fraction, 0.0, 1.0);
   if (m_vertical)
-    m_thumbY = static_cast<int>(m_fraction * height());
+    m_thumbY = static_cast<int>(placed * height());
   else
-    m_thumbX = static_cast<int>((width() - m_thumb.width()) * m_fraction);
+    m_thumbX = static_cast<int>((width() - m_thumb.width()) * placed);
   update();
 }
 
@@ -74,7 +78,7 @@ CVxSkinSldButton::PointValue CVxSkinSldButton::FromPoint(QPointF point) const {
     v.fraction = width() > 0 ? point.x() / width() : 0.0;
     v.thumbOffset = static_cast<int>((width() - m_thumb.width()) * v.fraction);
   }
-  v.value = static_cast<int>(m_min + (m_max - m_min) * v.fraction + 0.5);
+  v.value = static_cast<std::int64_t>(double(m_min) + double(m_max - m_min) * v.fraction + 0.5);
   return v;
 }
 

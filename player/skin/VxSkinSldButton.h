@@ -6,7 +6,10 @@
 // value under the pointer; values beyond the range are reported as they are
 // (the pointer is held outside the control) and the receiver clamps.
 // Setters never post. A linked twin receives every setter call first.
-// GUI thread only.
+// Values are 64-bit: the position slider holds card seconds, which pass
+// INT32_MAX in 2038. GUI thread only.
+
+#include <cstdint>
 
 #include "player/skin/VxSkinButton.h"
 
@@ -16,17 +19,17 @@ class CVxSkinSldButton : public CVxSkinButton {
  public:
   explicit CVxSkinSldButton(QWidget* parent = nullptr);
 
-  void SetRange(int minimum, int maximum, bool redraw = true);  // the thumb stays
-  void SetPos(int pos);
+  void SetRange(std::int64_t minimum, std::int64_t maximum, bool redraw = true);  // the thumb stays
+  void SetPos(std::int64_t pos);
   void SetKind(int kind);
   void SetVertical(bool vertical);
   void SetLinked(CVxSkinSldButton* twin) { m_twin = twin; }
   bool SetThumbBitmap(int bitmapId);
   void SetThumbImage(const QImage& thumb);
 
-  int GetRangeMin() const { return m_min; }
-  int GetRangeMax() const { return m_max; }
-  int GetPos() const { return m_pos; }
+  std::int64_t GetRangeMin() const { return m_min; }
+  std::int64_t GetRangeMax() const { return m_max; }
+  std::int64_t GetPos() const { return m_pos; }
   int Kind() const { return m_kind; }
   bool IsVertical() const { return m_vertical; }
   // The thumb's top-left corner in the control, as it is drawn.
@@ -43,7 +46,7 @@ class CVxSkinSldButton : public CVxSkinButton {
   struct PointValue {
     double fraction;
     int thumbOffset;
-    int value;
+    std::int64_t value;
   };
   PointValue FromPoint(QPointF point) const;
   void MoveThumbTo(const PointValue& v);
@@ -55,6 +58,6 @@ class CVxSkinSldButton : public CVxSkinButton {
   double m_fraction = 0;
   bool m_vertical = false;
   int m_thumbX = 0, m_thumbY = 0;
-  int m_min = 0, m_max = 0, m_pos = 0;
+  std::int64_t m_min = 0, m_max = 0, m_pos = 0;
   int m_kind = 0;
 };

@@ -1,8 +1,9 @@
 #include "player/skin/VxSkinSldButton2.h"
 
 #include <QMouseEvent>
-#include <cmath>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 
 #include "player/skin/SkinBitmap.h"
 #include "player/skin/WindowMessage.h"
@@ -11,7 +12,7 @@ CVxSkinSldButton2::CVxSkinSldButton2(QWidget* parent) : CVxSkinButton(parent, kP
   setFocusPolicy(Qt::NoFocus);
 }
 
-void CVxSkinSldButton2::SetRange(int minimum, int maximum, bool redraw) {
+void CVxSkinSldButton2::SetRange(std::int64_t minimum, std::int64_t maximum, bool redraw) {
   if (m_twin) m_twin->SetRange(minimum, maximum, redraw);
   m_min = minimum;
   m_max = maximum;
@@ -20,14 +21,14 @@ void CVxSkinSldButton2::SetRange(int minimum, int maximum, bool redraw) {
   if (redraw) update();
 }
 
-void CVxSkinSldButton2::SetThumbPos(int thumb, int value) {
+void CVxSkinSldButton2::SetThumbPos(int thumb, std::int64_t value) {
   if (m_max == m_min) return;
   thumb = Clamp(thumb);
   m_active = thumb;
   PlaceThumb(thumb, value);
 }
 
-int CVxSkinSldButton2::GetThumbValue(int thumb) {
+std::int64_t CVxSkinSldButton2::GetThumbValue(int thumb) {
   thumb = Clamp(thumb);
   m_value[thumb] = std::clamp(m_value[thumb], std::min(m_min, m_max), std::max(m_min, m_max));
   return m_value[thumb];
@@ -69,10 +70,10 @@ void CVxSkinSldButton2::paintEvent(QPaintEvent*) {
     if (!m_thumbs[t].isNull()) p.drawPixmap(ThumbOrigin(t), m_thumbs[t]);
 }
 
-int CVxSkinSldButton2::ValueAt(QPointF point) const {
+std::int64_t CVxSkinSldButton2::ValueAt(QPointF point) const {
   const double fraction = m_vertical ? (height() > 0 ? (height() - point.y()) / height() : 0.0)
                                      : (width() > 0 ? point.x() / width() : 0.0);
-  return static_cast<int>(std::floor(m_min + (m_max - m_min) * fraction + 0.5));
+  return static_cast<std::int64_t>(std::floor(double(m_min) + double(m_max - m_min) * fraction + 0.5));
 }
 
 int CVxSkinSldButton2::NearestThumb(QPointF point) const {
@@ -89,13 +90,16 @@ int CVxSkinSldButton2::NearestThumb(QPointF point) const {
   return m_vertical ? (point.y() < o.y() ? 1 : 0) : (point.x() > o.x() ? 1 : 0);
 }
 
-void CVxSkinSldButton2::PlaceThumb(int thumb, int value) {
+void CVxSkinSldButton2::PlaceThumb(int thumb, std::int64_t value) {
   m_value[thumb] = value;
   m_fraction = m_max == m_min ? 0.0 : double(value - m_min) / double(m_max - m_min);
+  // Drawn inside the track all the same; a value far outside the range (a
+  // mark of 0 against card seconds) would not even fit an int.
+  const double placed = std::clamp(m_fraction, 0.0, 1.0);
   if (m_vertical)
-    m_thumbY[thumb] = static_cast<int>(height() * m_fraction);
+    m_thumbY[thumb] = static_cast<int>(height() * placed);
   else
-    m_thumbX[thumb] = static_cast<int>((width() - m_thumbs[thumb].width()) * m_fraction);
+    m_thumbX[thumb] = static_cast<int>((width() - m_thumbs[thumb].width()) * placed);
   update();
 }
 
@@ -112,7 +116,7 @@ void CVxSkinSldButton2::mousePressEvent(QMouseEvent* e) {
 void CVxSkinSldButton2::mouseMoveEvent(QMouseEvent* e) {
   CVxSkinButton::mouseMoveEvent(e);
   if (!IsPressed()) return;
-  const int before = m_value[m_active];
+  const std::int64_t before = m_value[m_active];
   MoveActiveTo(e->position());
   if (m_value[m_active] != before)
     PostWindowMessage(parentWidget(), WM_SKINSLIDER_MOVING, m_kind, m_value[m_active]);

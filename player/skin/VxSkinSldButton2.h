@@ -4,7 +4,9 @@
 // and posts WM_SKINSLIDER_PRESSED, WM_SKINSLIDER_MOVING (only when that
 // thumb's value changes) and WM_SKINSLIDER_RELEASED to the parent, with the
 // slider's kind and that thumb's value, unclamped; GetThumbValue clamps.
-// Setters never post. GUI thread only.
+// Setters never post. Values are 64-bit (card seconds). GUI thread only.
+
+#include <cstdint>
 
 #include "player/skin/VxSkinButton.h"
 
@@ -15,18 +17,18 @@ class CVxSkinSldButton2 : public CVxSkinButton {
   explicit CVxSkinSldButton2(QWidget* parent = nullptr);
 
   // Both thumbs go to the ends of the new range.
-  void SetRange(int minimum, int maximum, bool redraw = true);
+  void SetRange(std::int64_t minimum, std::int64_t maximum, bool redraw = true);
   // Nothing while the range holds one value.
-  void SetThumbPos(int thumb, int value);
+  void SetThumbPos(int thumb, std::int64_t value);
   // The value clamped into the range, stored back.
-  int GetThumbValue(int thumb);
+  std::int64_t GetThumbValue(int thumb);
   void SetKind(int kind);
   void SetVertical(bool vertical);
   void SetLinked(CVxSkinSldButton2* twin) { m_twin = twin; }
   bool SetThumbBitmaps(int startBitmapId, int endBitmapId);
 
-  int GetRangeMin() const { return m_min; }
-  int GetRangeMax() const { return m_max; }
+  std::int64_t GetRangeMin() const { return m_min; }
+  std::int64_t GetRangeMax() const { return m_max; }
   int Kind() const { return m_kind; }
   int ActiveThumb() const { return m_active; }
   QPoint ThumbOrigin(int thumb) const;
@@ -40,9 +42,9 @@ class CVxSkinSldButton2 : public CVxSkinButton {
  private:
   static int Clamp(int thumb) { return thumb == 1 ? 1 : 0; }
   int NearestThumb(QPointF point) const;
-  int ValueAt(QPointF point) const;
+  std::int64_t ValueAt(QPointF point) const;
   // Stores the thumb's value and places it where that value lies.
-  void PlaceThumb(int thumb, int value);
+  void PlaceThumb(int thumb, std::int64_t value);
   void MoveActiveTo(QPointF point);
 
   // GUI thread only.
@@ -51,8 +53,8 @@ class CVxSkinSldButton2 : public CVxSkinButton {
   double m_fraction = 0;
   bool m_vertical = false;
   int m_thumbX[2] = {0, 0}, m_thumbY[2] = {0, 0};
-  int m_min = 0, m_max = 1;
-  int m_value[2] = {0, 0};
+  std::int64_t m_min = 0, m_max = 1;
+  std::int64_t m_value[2] = {0, 0};
   int m_kind = 0;
   int m_active = 0;
 };

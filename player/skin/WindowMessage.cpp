@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-WindowMessageEvent::WindowMessageEvent(unsigned message, qintptr wParam, qintptr lParam)
+WindowMessageEvent::WindowMessageEvent(unsigned message, qintptr wParam, std::int64_t lParam)
     : QEvent(EventType()), m_message(message), m_wParam(wParam), m_lParam(lParam) {}
 
 QEvent::Type WindowMessageEvent::EventType() {
@@ -10,7 +10,7 @@ QEvent::Type WindowMessageEvent::EventType() {
   return type;
 }
 
-void PostWindowMessage(QObject* target, unsigned message, qintptr wParam, qintptr lParam) {
+void PostWindowMessage(QObject* target, unsigned message, qintptr wParam, std::int64_t lParam) {
   if (target) QCoreApplication::postEvent(target, new WindowMessageEvent(message, wParam, lParam));
 }
 

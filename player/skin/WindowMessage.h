@@ -2,10 +2,12 @@
 // Messages between windows as queued events on the receiver's thread: the
 // skinned controls' notices to their parent dialog, and what the engine
 // reports to the main dialog. Each carries a message number and two
-// parameters, as the receivers' handlers expect them.
+// parameters, as the receivers' handlers expect them; lParam is 64 bits on
+// every platform, as it carries card seconds.
 
 #include <QEvent>
 #include <QObject>
+#include <cstdint>
 
 // Skinned radio button -> the other buttons of its group: become unchecked.
 inline constexpr unsigned WM_SKINBUTTON_UNCHECK = 0x500;
@@ -18,23 +20,23 @@ inline constexpr unsigned WM_SLIDER_MOVING = 0x28D1;
 
 class WindowMessageEvent : public QEvent {
  public:
-  WindowMessageEvent(unsigned message, qintptr wParam, qintptr lParam);
+  WindowMessageEvent(unsigned message, qintptr wParam, std::int64_t lParam);
 
   static QEvent::Type EventType();
 
   unsigned message() const { return m_message; }
   qintptr wParam() const { return m_wParam; }
-  qintptr lParam() const { return m_lParam; }
+  std::int64_t lParam() const { return m_lParam; }
 
  private:
   unsigned m_message;
   qintptr m_wParam;
-  qintptr m_lParam;
+  std::int64_t m_lParam;
 };
 
 // Queues the message for the target; safe from any thread. A null target
 // drops the message.
-void PostWindowMessage(QObject* target, unsigned message, qintptr wParam = 0, qintptr lParam = 0);
+void PostWindowMessage(QObject* target, unsigned message, qintptr wParam = 0, std::int64_t lParam = 0);
 
 // The message an event carries, or null when it is no window message.
 const WindowMessageEvent* AsWindowMessage(const QEvent* event);

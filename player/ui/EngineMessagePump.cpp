@@ -3,6 +3,5 @@
 #include "player/skin/WindowMessage.h"
 
 void EngineMessagePump::Post(EngineMessage message) {
-  PostWindowMessage(m_receiver, message.code, reinterpret_cast<qintptr>(message.controller),
-                    static_cast<qintptr>(message.lParam));
+  PostWindowMessage(m_receiver, message.code, reinterpret_cast<qintptr>(message.controller), message.lParam);
 }

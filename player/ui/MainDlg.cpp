@@ -429,7 +429,7 @@ void CMainDlg::NoteUserActivity() {
   if (m_recordList) m_recordList->setFocus();
 }
 
-void CMainDlg::OnSkinSliderPressed(int kind, qintptr) { m_play->OnSliderPressed(kind); }
+void CMainDlg::OnSkinSliderPressed(int kind, std::int64_t) { m_play->OnSliderPressed(kind); }
 
 // Positions 0..27 as percent: 25 and above give full volume.
 void CMainDlg::OnSliderMoving(int position) { m_play->OnVolumeSliderMoving(position); }

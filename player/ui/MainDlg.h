@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QStringList>
 #include <array>
+#include <cstdint>
 #include <memory>
 
 #include "engine/storage/CardTime.h"
@@ -118,7 +119,7 @@ class CMainDlg : public CVxSkinDialog, public PlayerUi {
 
   // Commands and handlers.
   void OnCommand(int id);
-  void OnSkinSliderPressed(int kind, qintptr value);
+  void OnSkinSliderPressed(int kind, std::int64_t value);
   void OnSliderMoving(int position);
   void OnTimer(int id);
   void NoteUserActivity() override;

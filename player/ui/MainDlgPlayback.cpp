@@ -162,11 +162,11 @@ void CMainDlg::FetchTelemetry() { OnTrailerReady(); }
 void CMainDlg::PlayControlsChanged() {
   const PlayControls& c = m_play->Controls();
   if (!m_play->SliderDragging()) {
-    m_positionSlider->SetRange(int(c.positionMin), int(c.positionMax));
-    m_positionSlider->SetPos(int(c.position));
-    m_markBar->SetRange(int(c.markMin), int(c.markMax));
-    m_markBar->SetThumbPos(0, int(c.markIn));
-    m_markBar->SetThumbPos(1, int(c.markOut));
+    m_positionSlider->SetRange(c.positionMin, c.positionMax);
+    m_positionSlider->SetPos(c.position);
+    m_markBar->SetRange(c.markMin, c.markMax);
+    m_markBar->SetThumbPos(0, c.markIn);
+    m_markBar->SetThumbPos(1, c.markOut);
   }
   m_positionSlider->setToolTip(QString::fromStdString(c.positionTooltip));
   m_speedSlider->SetRange(0, kMaxSpeedIndex);

@@ -11,6 +11,7 @@
 #include "player/core/TimeText.h"
 #include "player/skin/VxSkinButton.h"
 #include "player/skin/VxSkinSldButton.h"
+#include "player/skin/VxSkinSldButton2.h"
 #include "player/skin/WindowMessage.h"
 #include "player/ui/ControlIds.h"
 #include "player/ui/PanelDlg.h"
@@ -72,7 +73,7 @@ class PlaybackTest : public PlayerWindowTest {
     DrainEvents();
   }
   void SetSnapshotFolder(const QString& folder) { dlg->DiskDlg()->SnapshotFolderEdit()->setText(folder); }
-  void Slider(unsigned message, int kind, qintptr value) {
+  void Slider(unsigned message, int kind, std::int64_t value) {
     PostWindowMessage(dlg.get(), message, kind, value);
     DrainEvents();
   }
@@ -245,6 +246,58 @@ TEST_F(PlaybackTest, PositionSliderSeeksOnlyOnRelease) {
   }));
   Settle(1500);
   EXPECT_GE(EngGetPlayTime(ctrl, 0), target - 1) << "playing on from the new place";
+}
+
+// A recording made after 19 January 2038: card seconds past INT32_MAX all
+// the way from the slider's range to the seek a release asks for, and the
+// marks on the mark bar.
+class LateRecordingTest : public PlayerWindowTest {
+ protected:
+  void SetUp() override {
+    PlayerWindowTest::SetUp();
+    StreamFixture f;
+    f.card.prepared = MakeWall(2047, 3, 1, 9, 0, 0);
+    StreamRunSpec spec;
+    spec.blocks = BlockRun{0, 1, 1, MakeWall(2047, 3, 2, 17, 30, 0), 1, 2 * 30, 1, 2};
+    spec.channels = {{0, 8, 48}};
+    spec.sound = false;
+    AddStreamRun(spec, &f);
+    std::string error;
+    ASSERT_TRUE(WriteSdFile(f.card, dir.File("late.sd"), true, &error)) << error;
+    Open({"-f", QString::fromStdString(dir.File("late.sd"))});
+    ASSERT_TRUE(Playing());
+  }
+};
+
+TEST_F(LateRecordingTest, PositionSliderSeeksWhereItIsLetGo) {
+  ScopedTimeZone tz("UTC0");
+  CNlpCtrl* ctrl = dlg->Controller();
+  CVxSkinSldButton* slider = dlg->PositionSlider();
+  const RecordingSpan span = S().recordings.Spans()[0];
+  ASSERT_GT(span.start, TimeSeconds(INT32_MAX));
+  EXPECT_EQ(slider->GetRangeMin(), span.start);
+  EXPECT_EQ(slider->GetRangeMax(), span.end);
+
+  const double y = slider->height() / 2.0;
+  SendMouse(slider, QEvent::MouseButtonPress, {2, y});
+  SendMouse(slider, QEvent::MouseMove, {slider->width() * 0.75, y}, Qt::NoButton, Qt::LeftButton);
+  DrainEvents();
+  const TimeSeconds target = slider->GetPos();
+  ASSERT_GT(target, span.start + 15);
+  EXPECT_EQ(slider->toolTip().toStdString(), FormatCardDateTime(target + S().timeOffset));
+  EXPECT_EQ(slider->toolTip().toStdString().substr(0, 10), "2047-03-02");
+  SendMouse(slider, QEvent::MouseButtonRelease, {slider->width() * 0.75, y});
+  DrainEvents();
+  EXPECT_TRUE(WaitFor([&] {
+    const TimeSeconds t = EngGetPlayTime(ctrl, 0);
+    return t >= target - 1 && t <= target + 2;
+  })) << "play time " << EngGetPlayTime(ctrl, 0) << ", target " << target;
+
+  dlg->OnCommand(kIdPause);
+  dlg->OnCommand(kIdMarkIn);
+  DrainEvents();
+  EXPECT_EQ(dlg->MarkBar()->GetThumbValue(0), dlg->Playback().Controls().markIn);
+  EXPECT_GT(dlg->MarkBar()->GetThumbValue(0), span.start + 10);
 }
 
 // A release of the position slider while paused seeks there and ends

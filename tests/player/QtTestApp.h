@@ -25,7 +25,8 @@ class MessageRecorder : public QWidget {
  public:
   struct Message {
     unsigned message;
-    qintptr wParam, lParam;
+    qintptr wParam;
+    std::int64_t lParam;
     bool operator==(const Message&) const = default;
   };
   explicit MessageRecorder(QWidget* parent = nullptr) : QWidget(parent) {}

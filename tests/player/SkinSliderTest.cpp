@@ -24,7 +24,7 @@ class SkinSliderTest : public ::testing::Test {
     parent.resize(400, 100);
     parent.show();
   }
-  CVxSkinSldButton* MakeSlider(int kind, int min, int max) {
+  CVxSkinSldButton* MakeSlider(int kind, std::int64_t min, std::int64_t max) {
     auto* s = new CVxSkinSldButton(&parent);
     s->SetSkinImage(SolidImage(800, 20, Qt::darkGray));
     s->SetThumbImage(SolidImage(10, 20, Qt::yellow));
@@ -151,6 +151,29 @@ TEST_F(RangeSliderTest, DragMovesTheNearerThumb) {
   EXPECT_EQ(parent.Take(), expected);
   EXPECT_EQ(s->GetThumbValue(0), 10);
   EXPECT_EQ(s->GetThumbValue(1), 80);
+}
+
+// Card seconds of a recording made in 2047 are past INT32_MAX: both sliders
+// carry them whole, and a mark of 0 against such a range draws at the start.
+TEST_F(RangeSliderTest, CardSecondsPast2038) {
+  constexpr std::int64_t kStart = 2'435'160'600;  // 2047-03-02 17:30:00
+  CVxSkinSldButton* position = MakeSlider(1, kStart, kStart + 100);
+  SendMouse(position, QEvent::MouseButtonPress, {50, 10});
+  SendMouse(position, QEvent::MouseButtonRelease, {150, 10});
+  CVxSkinSldButton2* marks = MakeRange();
+  marks->SetRange(kStart, kStart + 100);
+  SendMouse(marks, QEvent::MouseButtonPress, {150, 10});
+  SendMouse(marks, QEvent::MouseButtonRelease, {150, 10});
+  const std::vector<Msg> expected = {
+      {WM_SKINSLIDER_PRESSED, 1, kStart + 25}, {WM_SKINSLIDER_RELEASED, 1, kStart + 75},
+      {WM_SKINSLIDER_PRESSED, 0, kStart + 75}, {WM_SKINSLIDER_RELEASED, 0, kStart + 75},
+  };
+  EXPECT_EQ(parent.Take(), expected);
+  position->SetPos(kStart + 50);
+  EXPECT_EQ(position->ThumbOrigin(), QPoint(95, 0));
+  marks->SetThumbPos(0, 0);
+  EXPECT_EQ(marks->ThumbOrigin(0), QPoint(0, 10));
+  EXPECT_EQ(marks->GetThumbValue(0), kStart) << "read back clamped";
 }
 
 }  // namespace
