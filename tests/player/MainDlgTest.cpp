@@ -64,28 +64,56 @@ TEST_F(MainDlgFixture, BuildsEachUiModeAtItsSizeWithItsControlsInPlace) {
 }
 
 TEST_F(MainDlgFixture, ChannelLayoutsPlaceTheChannelWindows) {
-  CMainDlg* d = Open();
-  ASSERT_EQ(d->ChannelLayout(), 8);
-  const ChannelLayoutResult eight = ComputeChannelLayout(0, 8, false);
-  for (int c = 0; c < kChannelCount; ++c) EXPECT_EQ(d->ChannelWindow(c)->geometry(), Q(eight.rects[c]));
-  EXPECT_EQ(d->ViewCell(), eight.rects[8]);
-  EXPECT_EQ(d->Control(kIdRecordList)->geometry(), QRect(QPoint(1393, 312), QPoint(1820, 1059)));
+  struct Case {
+    const char* config;
+    ScreenSize screen;
+    int background8, background4;
+    QRect recordList;  // over the third column, R3's top-left to R9's bottom-right
+    QRect four[4];
+    LayoutRect viewCell4;  // channel 4's cell
+  };
+  const Case cases[] = {
+      {"UIMode=0\n", {1920, 1080}, 134, 100, QRect(QPoint(1393, 312), QPoint(1820, 1059)),
+       {{514, 326, 653, 361}, {1179, 326, 653, 361}, {514, 700, 653, 361}, {1179, 700, 653, 361}},
+       {1179, 700, 1832, 1061}},
+      {"UIMode=1\n", {1440, 900}, 168, 101, QRect(QPoint(1045, 234), QPoint(1365, 794)),
+       {{386, 244, 487, 269}, {885, 244, 487, 269}, {386, 525, 487, 269}, {885, 525, 487, 269}},
+       {885, 525, 1372, 794}},
+      {"UIMode=2\n", {1024, 576}, 229, 102, QRect(QPoint(743, 166), QPoint(970, 564)),
+       {{275, 173, 346, 192}, {630, 173, 346, 192}, {275, 374, 346, 192}, {630, 374, 346, 192}},
+       {630, 374, 976, 566}},
+  };
+  for (int mode = 0; mode < kUiModeCount; ++mode) {
+    const Case& c = cases[mode];
+    SCOPED_TRACE(c.config);
+    ResetFakeEngine();
+    WriteConfig(c.config);
+    CMainDlg* d = Open({"-"}, c.screen);
+    ASSERT_EQ(d->EffectiveUiMode(), mode);
+    ASSERT_EQ(d->ChannelLayout(), 8);
+    EXPECT_EQ(d->CurrentBackground(), c.background8);
+    const ChannelLayoutResult eight = ComputeChannelLayout(mode, 8, false);
+    for (int ch = 0; ch < kChannelCount; ++ch) EXPECT_EQ(d->ChannelWindow(ch)->geometry(), Q(eight.rects[ch]));
+    EXPECT_EQ(d->ViewCell(), eight.rects[8]);
+    EXPECT_EQ(d->Control(kIdRecordList)->geometry(), c.recordList);
 
-  for (int c = 0; c < kChannelCount; ++c) FakeEngine().blank[c] = false;
-  d->SkinButton(kIdLayout4)->click();
-  EXPECT_EQ(d->ChannelLayout(), 4);
-  EXPECT_EQ(d->CurrentBackground(), 100);
-  const QRect four[4] = {{514, 326, 653, 361}, {1179, 326, 653, 361}, {514, 700, 653, 361}, {1179, 700, 653, 361}};
-  for (int c = 0; c < 4; ++c) EXPECT_EQ(d->ChannelWindow(c)->geometry(), four[c]);
-  EXPECT_EQ(d->ViewCell(), (LayoutRect{1179, 700, 1832, 1061}));
-  // Channels 5 to 8 stay hidden, also when a refresh finds pictures in them.
-  d->OnTimer(1);
-  for (int c = 4; c < kChannelCount; ++c) EXPECT_FALSE(d->ChannelWindow(c)->isVisible()) << c;
-  EXPECT_NE(ReadConfigFile().find("channel84=4"), std::string::npos);
-  d->SkinButton(kIdLayout8)->click();
-  EXPECT_EQ(d->ChannelLayout(), 8);
-  EXPECT_EQ(d->CurrentBackground(), 134);
-  EXPECT_NE(ReadConfigFile().find("channel84=8"), std::string::npos);
+    for (int ch = 0; ch < kChannelCount; ++ch) FakeEngine().blank[ch] = false;
+    d->SkinButton(kIdLayout4)->click();
+    EXPECT_EQ(d->ChannelLayout(), 4);
+    EXPECT_EQ(d->CurrentBackground(), c.background4);
+    for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(d->ChannelWindow(ch)->geometry(), c.four[ch]) << ch;
+    EXPECT_EQ(d->ViewCell(), c.viewCell4);
+    EXPECT_EQ(d->Control(kIdRecordList)->geometry(), c.recordList);
+    // Channels 5 to 8 stay hidden, also when a refresh finds pictures in them.
+    d->OnTimer(1);
+    for (int ch = 4; ch < kChannelCount; ++ch) EXPECT_FALSE(d->ChannelWindow(ch)->isVisible()) << ch;
+    EXPECT_NE(ReadConfigFile().find("channel84=4"), std::string::npos);
+    d->SkinButton(kIdLayout8)->click();
+    EXPECT_EQ(d->ChannelLayout(), 8);
+    EXPECT_EQ(d->CurrentBackground(), c.background8);
+    EXPECT_NE(ReadConfigFile().find("channel84=8"), std::string::npos);
+    dlg.reset();
+  }
 }
 
 TEST_F(MainDlgFixture, StartLayoutFromTheSettings) {
