@@ -1,6 +1,7 @@
-// The one-second timer and the sliders' messages, on a real engine
-// controller that is not playing: a seek target stands for the play time,
-// a clock of the test's own stands for the tick count.
+// The one-second timer, the sliders' messages and opening a recording of the
+// list, on a real engine controller that is not playing: a seek target
+// stands for the play time, a clock of the test's own stands for the tick
+// count.
 
 #include <gtest/gtest.h>
 
@@ -162,4 +163,27 @@ TEST_F(PlayTimerTest, SlidersSetSpeedAndVolume) {
   ui.deferred.back().second();
   EXPECT_FALSE(play.Paused());
   EXPECT_EQ(play.SpeedIndex(), -1) << "taken while playing backwards: backwards again";
+}
+
+// The engine read another source's index since the list was built: opening a
+// row plays nothing of the new source, lists the new source and says so.
+TEST_F(PlayTimerTest, AStaleListEntryIsReadAgainNotPlayed) {
+  CardFixture other = ScenarioCard("equal");
+  other.blocks = MakeBlocks({0, 1, 1, MakeWall(2026, 6, 2, 18, 0, 0), 2, 16, 2, 4});
+  std::string error;
+  ASSERT_TRUE(WriteSdFile(other, dir.File("other.sd"), false, &error)) << error;
+  ASSERT_TRUE(play.SelectRecording(0, false));
+  const TimeSeconds oldStart = s.recordings.Spans()[0].start;
+  EngOpenSource(s.ctrl, dir.File("other.sd"));
+  ASSERT_NE(EngReadIndex(s.ctrl), nullptr);
+
+  EXPECT_FALSE(play.OpenRecording(0));
+  EXPECT_FALSE(play.Playing());
+  EXPECT_EQ(EngGetStartEntry(s.ctrl), nullptr) << "nothing handed to the engine";
+  EXPECT_EQ(ui.messages, (std::vector<std::string>{"The recording list was out of date and has been read again."}));
+  EXPECT_EQ(ui.recordingsChanged, 1);
+  EXPECT_EQ(s.currentRecording, -1);
+  ASSERT_EQ(s.recordings.Spans().size(), 1u);
+  EXPECT_EQ(s.recordings.Spans()[0].start - oldStart, MakeWall(2026, 6, 2, 18, 0, 0) - MakeWall(2026, 5, 14, 8, 0, 0));
+  EXPECT_TRUE(ResolveEntry(s.Walker(), s.recordings.Spans()[0].first)) << "the new list resolves";
 }

@@ -14,6 +14,7 @@ struct RecordingUi : PlayerUi {
   int controlsChanged = 0;
   int stepRepeats = 0;
   int telemetry = 0;
+  int recordingsChanged = 0;
   std::vector<std::string> messages;
   std::vector<std::pair<int, std::function<void()>>> deferred;
 
@@ -34,7 +35,7 @@ struct RecordingUi : PlayerUi {
   void OpenFolder(const std::string&) override {}
   void NoteUserActivity() override {}
   void StartStepRepeat() override { ++stepRepeats; }
-  void RecordingsChanged() override {}
+  void RecordingsChanged() override { ++recordingsChanged; }
   void SelectRecordingRow(int) override {}
   void DrivesChanged() override {}
   void SetRecordingsDialogVisible(bool) override {}
