@@ -287,7 +287,7 @@ TOV_BENCH(BackwardPlayMemory) {
         codec.CopyFrameToI420(b);
         store.Keep(codec.FrameIsKey(), 0);
         const std::uint8_t* picture = nullptr;
-        std::uint32_t t = 0;
+        std::int64_t t = 0;
         if (store.Next(&picture, &t)) {
           QImage* image = render.LockSurface();
           codec.ConvertI420(picture, image->bits(), int(image->bytesPerLine()));

@@ -53,13 +53,13 @@ std::uint8_t* CBackwardStore::TakeBuffer() {
   return m_taken.bytes.get();
 }
 
-void CBackwardStore::Keep(bool key, std::uint32_t streamTimeLow) {
+void CBackwardStore::Keep(bool key, std::int64_t streamTime) {
   if (!m_taken.bytes) return;
   if (key) {
     MoveToFree(m_waiting);
     m_waiting.swap(m_group);
   }
-  m_taken.time = streamTimeLow;
+  m_taken.time = streamTime;
   m_group.push_back(std::move(m_taken));
   m_taken = Picture{};
 }
@@ -70,12 +70,12 @@ void CBackwardStore::CloseGroup() {
   m_waiting.swap(m_group);
 }
 
-bool CBackwardStore::Next(const std::uint8_t** picture, std::uint32_t* streamTimeLow) {
+bool CBackwardStore::Next(const std::uint8_t** picture, std::int64_t* streamTime) {
   if (m_waiting.empty()) return false;
   if (m_shown.bytes) m_free.push_back(std::move(m_shown));
   m_shown = std::move(m_waiting.back());
   m_waiting.pop_back();
   *picture = m_shown.bytes.get();
-  *streamTimeLow = m_shown.time;
+  *streamTime = m_shown.time;
   return true;
 }

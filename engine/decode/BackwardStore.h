@@ -31,13 +31,13 @@ class CBackwardStore {
   std::uint8_t* TakeBuffer();
   // Appends the taken buffer to the group being decoded; a key picture
   // first makes the group just decoded the one to show.
-  void Keep(bool key, std::uint32_t streamTimeLow);
+  void Keep(bool key, std::int64_t streamTime);
   // No group comes after the one just decoded (the start of the data): it
   // is shown next, after what still waits of the group before it.
   void CloseGroup();
   // Takes the last picture of the group being shown: false when none waits.
   // `picture` stays valid until the next TakeBuffer().
-  bool Next(const std::uint8_t** picture, std::uint32_t* streamTimeLow);
+  bool Next(const std::uint8_t** picture, std::int64_t* streamTime);
 
   std::size_t BufferCount() const { return m_allocated; }
   std::size_t PictureBytes() const { return m_pictureBytes; }
@@ -46,7 +46,7 @@ class CBackwardStore {
  private:
   struct Picture {
     std::unique_ptr<std::uint8_t[]> bytes;
-    std::uint32_t time = 0;
+    std::int64_t time = 0;  // whole, so a group across a wrap of the low bits keeps its times
   };
   void MoveToFree(std::vector<Picture>& list);
 

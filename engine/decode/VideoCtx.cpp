@@ -233,18 +233,17 @@ bool CVideoCtx::PresentPicture(const PacketInfo& info) {
   std::uint8_t* buffer = m_store.TakeBuffer();
   if (!buffer) return false;
   m_codec.CopyFrameToI420(buffer);
-  m_store.Keep(m_codec.FrameIsKey(), std::uint32_t(m_streamTime.load()));
+  m_store.Keep(m_codec.FrameIsKey(), m_streamTime.load());
   return PresentStored();
 }
 
 bool CVideoCtx::PresentStored() {
   const std::uint8_t* stored = nullptr;
-  std::uint32_t shownTime = 0;
+  std::int64_t shownTime = 0;
   do {
     if (!m_store.Next(&stored, &shownTime)) return false;
-  } while (BeforeTurn(shownTime, true));
-  const std::int64_t now = m_streamTime;
-  if (shownTime != 0 && now != 0) m_streamTime = (now & ~std::int64_t(0xFFFFFFFF)) | shownTime;
+  } while (BeforeTurn(std::uint32_t(shownTime), true));
+  if (shownTime != 0) m_streamTime = shownTime;
   return ConvertToSurface(stored);
 }
 

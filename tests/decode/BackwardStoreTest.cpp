@@ -7,6 +7,8 @@
 namespace {
 // Plays a backward run: groups of pictures in the order the source queues
 // them (latest group first, each in stream order); returns what is shown.
+constexpr std::int64_t kWrap = std::int64_t(1) << 32;
+
 std::vector<int> ShowBackward(CBackwardStore& store, const std::vector<std::vector<int>>& groups) {
   std::vector<int> shown;
   for (const auto& group : groups) {
@@ -14,11 +16,12 @@ std::vector<int> ShowBackward(CBackwardStore& store, const std::vector<std::vect
       std::uint8_t* b = store.TakeBuffer();
       if (!b) return shown;
       b[0] = std::uint8_t(group[i]);
-      store.Keep(i == 0, std::uint32_t(group[i]) * 40000);
+      // Times past 2^32 microseconds stay whole.
+      store.Keep(i == 0, kWrap + std::int64_t(group[i]) * 40000);
       const std::uint8_t* picture = nullptr;
-      std::uint32_t time = 0;
+      std::int64_t time = 0;
       if (store.Next(&picture, &time)) {
-        EXPECT_EQ(time, std::uint32_t(picture[0]) * 40000);
+        EXPECT_EQ(time, kWrap + std::int64_t(picture[0]) * 40000);
         shown.push_back(picture[0]);
       }
     }
