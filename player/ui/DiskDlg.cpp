@@ -25,32 +25,13 @@
 #include "player/core/PlaybackControl.h"
 #include "player/core/SourceControl.h"
 #include "player/ui/AppMessageBox.h"
+#include "player/ui/CardPicker.h"
 #include "player/ui/MainDlg.h"
 
 namespace {
 
-// A combo that says when its list is about to drop down, so the drive
-// lists can be refilled first.
-class DriveCombo : public QComboBox {
- public:
-  using QComboBox::QComboBox;
-  std::function<void()> aboutToDrop;
-  void showPopup() override {
-    if (aboutToDrop) aboutToDrop();
-    QComboBox::showPopup();
-  }
-};
-
 enum Column { kColId, kColStart, kColEvent, kColEnd, kColDuration };
 constexpr int kColumnWidths[] = {45, 120, 120, 120, 70};
-
-void FillCombo(QComboBox* combo, const std::vector<DriveEntry>& drives, const std::string& selected) {
-  const QSignalBlocker block(combo);
-  combo->clear();
-  for (const DriveEntry& d : drives)
-    combo->addItem(QString::fromStdString(d.text + "  (" + d.description + ")"), QString::fromStdString(d.text));
-  combo->setCurrentIndex(selected.empty() ? -1 : combo->findData(QString::fromStdString(selected)));
-}
 
 }  // namespace
 
@@ -80,18 +61,15 @@ QWidget* CDiskDlg::BuildSourcePanel() {
   connect(m_radioBackupFile, &QRadioButton::clicked, this, &CDiskDlg::OnBnClickedBackupFile);
   connect(m_radioLocal, &QRadioButton::clicked, this, &CDiskDlg::OnBnClickedLocalDisk);
 
-  auto* removable = new DriveCombo(panel);
-  removable->aboutToDrop = [this] {
+  m_removable = new CCardPicker(panel);
+  m_removable->aboutToDrop = [this] {
     if (m_radioRemovable->isChecked()) m_sources.RefreshDrives();
   };
-  auto* local = new DriveCombo(panel);
-  local->aboutToDrop = [this] { m_sources.RefreshDrives(); };
-  m_removable = removable;
-  m_local = local;
+  m_local = new CCardPicker(panel);
+  m_local->aboutToDrop = [this] { m_sources.RefreshDrives(); };
   connect(m_removable, &QComboBox::activated, this,
-          [this](int i) { m_sources.OnRemovableSelected(m_removable->itemData(i).toString().toStdString()); });
-  connect(m_local, &QComboBox::activated, this,
-          [this](int i) { m_sources.OnLocalSelected(m_local->itemData(i).toString().toStdString()); });
+          [this](int i) { m_sources.OnRemovableSelected(m_removable->TextAt(i)); });
+  connect(m_local, &QComboBox::activated, this, [this](int i) { m_sources.OnLocalSelected(m_local->TextAt(i)); });
 
   m_backupFile = new QLineEdit(panel);
   m_backupFile->setReadOnly(true);
@@ -185,8 +163,8 @@ void CDiskDlg::closeEvent(QCloseEvent* e) {
 // ---- sources ----
 
 void CDiskDlg::SyncDrives() {
-  FillCombo(m_removable, m_s.drives.removable, m_s.removableText);
-  FillCombo(m_local, m_s.drives.local, m_s.localText);
+  m_removable->SetChoices(CardChoices(m_s.drives, CardChoiceLists::kRemovable), m_s.removableText);
+  m_local->SetChoices(CardChoices(m_s.drives, CardChoiceLists::kLocal), m_s.localText);
   Radio(m_s.sourceKind)->setChecked(true);
   m_removable->setEnabled(m_s.sourceKind == SourceKind::Removable);
   m_local->setEnabled(m_s.sourceKind == SourceKind::LocalDisk);

@@ -11,6 +11,7 @@
 #include "engine/storage/CardTime.h"
 #include "player/core/PlayerSession.h"
 
+class CCardPicker;
 class CMainDlg;
 class PlaybackControl;
 class QComboBox;
@@ -58,8 +59,8 @@ class CDiskDlg : public QDialog {
   void OnBnClickedSearch();
 
   // Controls, for the main window and the tests.
-  QComboBox* RemovableCombo() const { return m_removable; }
-  QComboBox* LocalCombo() const { return m_local; }
+  CCardPicker* RemovableCombo() const { return m_removable; }
+  CCardPicker* LocalCombo() const { return m_local; }
   QTreeWidget* RecordList() const { return m_list; }
   QLineEdit* BackupFileEdit() const { return m_backupFile; }
   QLineEdit* SnapshotFolderEdit() const { return m_snapshotFolder; }
@@ -89,8 +90,8 @@ class CDiskDlg : public QDialog {
   QRadioButton* m_radioRemovable = nullptr;
   QRadioButton* m_radioBackupFile = nullptr;
   QRadioButton* m_radioLocal = nullptr;
-  QComboBox* m_removable = nullptr;
-  QComboBox* m_local = nullptr;
+  CCardPicker* m_removable = nullptr;
+  CCardPicker* m_local = nullptr;
   QLineEdit* m_backupFile = nullptr;
   QPushButton* m_browse = nullptr;
   QPushButton* m_search = nullptr;

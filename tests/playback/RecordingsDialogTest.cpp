@@ -15,6 +15,7 @@
 #include <QUrl>
 
 #include "player/core/TimeText.h"
+#include "player/ui/CardPicker.h"
 #include "player/ui/ControlIds.h"
 #include "tests/playback/PlayerWindow.h"
 
