@@ -9,6 +9,7 @@
 
 #include "player/core/MonthGrid.h"
 #include "player/core/Timeline.h"
+#include "player/core/TimelineState.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -136,6 +137,28 @@ TEST_F(TimelineTest, AMinuteSeeksToItsCardTimeInSummerToo) {
   // zone's summer time says.
   EXPECT_EQ(GridSeekTime(kDay, 14, 37, 7200), At(12, 37));
   EXPECT_EQ(GridSeekTime(kDay, 0, 0, 0), At(0, 0));
+}
+
+TEST_F(TimelineTest, ARecordedMinuteSeeksAndAGreyOneOnlySelects) {
+  // Stored 01:00-02:00, shown eight hours later.
+  TimelineState s;
+  s.SetRecordings({Span(At(1, 0), At(2, 0))}, 28800);
+  EXPECT_EQ(s.RecordedDays(), (std::set<std::int64_t>{kDay}));
+  EXPECT_EQ(s.ClickMinute(0), std::nullopt);  // no day yet
+  EXPECT_TRUE(s.SelectDay(kDay));
+  EXPECT_FALSE(s.SelectDay(kDay));             // the same day again: still following
+  EXPECT_EQ(s.ClickMinute(0), std::nullopt);  // no hour: every minute is grey
+  EXPECT_TRUE(s.ClickHour(9));
+  EXPECT_FALSE(s.ClickHour(9));
+  EXPECT_EQ(s.ClickMinute(0), At(1, 0));
+  EXPECT_EQ(s.ClickMinute(59), At(1, 59));
+  EXPECT_TRUE(s.ClickHour(11));
+  EXPECT_EQ(s.ClickMinute(0), std::nullopt);
+  EXPECT_EQ(s.Minute(), 0);                    // selected all the same
+  s.Follow(At(9, 42) + 28800);
+  EXPECT_EQ(s.Day(), kDay);
+  EXPECT_EQ(s.Hour(), 17);
+  EXPECT_EQ(s.Minute(), 42);
 }
 
 TEST(MonthGrid, AMonthStartingOnSundayShowsAWholeLeadingWeek) {
