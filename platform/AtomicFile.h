@@ -1,14 +1,22 @@
 #pragma once
-// A file written under a temporary name beside its final one and renamed into
-// place only when every write has succeeded, so a failed or abandoned write
-// never leaves a file that looks whole. Writes are buffered and checked; the
-// first failure sticks, and every later call fails with the same reason.
+// Files written whole or not at all, whole-file reads and the folder maker.
 //
-// One thread at a time per object.
+// A file is written under a temporary name of its own in the folder of its
+// final name and renamed into place only when every write has succeeded, so
+// a failed or abandoned write never leaves a file that looks whole. The
+// temporary file is created new (never opened through a symbolic link or
+// over an existing entry), under a name that carries the writing process's
+// id; when a write starts, the temporary files that earlier writes of this
+// program left in that folder (a killed process, a crash) are removed.
+//
+// Writes are buffered and checked; the first failure sticks, and every later
+// call fails with the same reason. One thread at a time per object; any
+// thread may use its own objects.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class AtomicFile {
@@ -18,15 +26,19 @@ class AtomicFile {
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
 
-  // Starts a new temporary file for `finalPath` (an older temporary file of
-  // the same name is replaced). The final path is not touched until Commit.
-  bool Create(const std::string& finalPath);
+  // Starts a new temporary file for `finalPath`. The final path is not
+  // touched until Commit.
+  [[nodiscard]] bool Create(const std::string& finalPath);
   // Appends at the end.
-  bool Write(const void* data, std::size_t length);
-  // Overwrites bytes already appended (headers patched at the end).
-  bool WriteAt(const void* data, std::size_t length, std::int64_t offset);
-  // Flushes, syncs and renames the file over its final path.
-  bool Commit();
+  [[nodiscard]] bool Write(const void* data, std::size_t length);
+  // Writes at `offset`: over bytes already written (headers patched at the
+  // end) or past the end, where the gap reads as zeros.
+  [[nodiscard]] bool WriteAt(const void* data, std::size_t length, std::int64_t offset);
+  // Asks the system to start writing a range to the disk (no wait, no result).
+  void StartWriteback(std::int64_t offset, std::int64_t length);
+  // Flushes, syncs and renames the file over its final path, keeping the
+  // permissions of a file it replaces, then syncs the folder.
+  [[nodiscard]] bool Commit();
   // Closes and deletes the temporary file.
   void Abandon();
 
@@ -41,24 +53,42 @@ class AtomicFile {
  private:
   bool Flush();
   bool Fail(int error, const char* operation);
+  void Close();
 
   int m_fd = -1;
   std::string m_final;
   std::string m_temp;
   std::vector<char> m_buffer;
-  std::int64_t m_size = 0;      // bytes appended, buffered ones included
+  std::int64_t m_size = 0;      // bytes written, buffered ones included
   std::int64_t m_flushed = 0;   // bytes on the file
   int m_error = 0;
   const char* m_operation = "";
 };
 
-// The name a file is written under until it is complete.
-std::string TemporaryPathFor(const std::string& finalPath);
+// Replaces (or creates) the file in one step through an AtomicFile. On
+// failure the old file is untouched and `error` says what failed.
+[[nodiscard]] bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+
+enum class FileRead { kOk, kMissing, kError };
+
+// Reads at most `maxBytes`; a longer file is an error (nothing is returned).
+[[nodiscard]] FileRead ReadWholeFile(const std::string& path, std::string* bytes, std::int64_t maxBytes,
+                                     std::string* error = nullptr);
+// The first `count` bytes of a plain file (fewer when it is shorter); false
+// when it cannot be opened or read.
+[[nodiscard]] bool ReadFilePrefix(const std::string& path, std::size_t count, std::string* bytes);
+
+// True when `name` (no folder) is the form of our temporary files.
+bool IsTemporaryFileName(std::string_view name);
+
 // Deletes a file; true when it is gone (also when it never existed).
 bool RemoveFile(const std::string& path);
-// Renames a file over another one in the same folder.
-bool ReplaceFile(const std::string& from, const std::string& to, std::string* error);
-// Creates every folder on the way to the path's last separator; the part
-// after it (a file name or a name prefix) is not created. False when a folder
-// cannot be made or an entry on the way is not a folder.
-bool CreatePathFolders(const std::string& path, std::string* error = nullptr);
+
+// The folder part of a path ("." for a bare name, "/" for the root).
+std::string FolderOf(const std::string& path);
+
+enum class FolderParents { kMustExist, kCreate };
+// Creates the folder when it is missing, and with kCreate every missing
+// folder on the way to it. False (with `error` saying which folder and why)
+// when one cannot be made or an entry of its name is not a folder.
+[[nodiscard]] bool CreateFolder(const std::string& folder, FolderParents parents, std::string* error = nullptr);

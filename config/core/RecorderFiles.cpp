@@ -8,7 +8,7 @@
 #include "engine/storage/ByteOrder.h"
 #include "engine/storage/CardRecords.h"
 #include "player/core/AppConfig.h"
-#include "player/core/AtomicFile.h"
+#include "platform/AtomicFile.h"
 
 namespace {
 
@@ -131,7 +131,7 @@ std::string CarSetFolder(const std::string& cardRoot) {
 }
 
 bool EnsureCarSetFolder(const std::string& cardRoot, std::string* error) {
-  return EnsureFolder(CarSetFolder(cardRoot), error);
+  return CreateFolder(CarSetFolder(cardRoot), FolderParents::kMustExist, error);
 }
 
 bool WriteRecordFile(const std::string& path, std::string_view bytes, std::string* error) {

@@ -4,7 +4,7 @@
 
 #include "config/core/RecorderFiles.h"
 #include "player/core/AppConfig.h"
-#include "player/core/AtomicFile.h"
+#include "platform/AtomicFile.h"
 #include "player/core/IniFile.h"
 #include "player/core/TextEncoding.h"
 

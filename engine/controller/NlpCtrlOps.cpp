@@ -222,7 +222,7 @@ bool CNlpCtrl::StartRecording(bool on, const std::string& path) {
     return true;
   }
   std::string error;
-  if (path.empty() || !CreatePathFolders(path, &error)) {
+  if (path.empty() || !CreateFolder(FolderOf(path), FolderParents::kCreate, &error)) {
     std::lock_guard<std::mutex> lock(m_resultLock);
     m_lastError = path.empty() ? "No export file was given" : error;
     return false;
@@ -283,7 +283,7 @@ std::string CNlpCtrl::LastError() const {
 
 int CNlpCtrl::RequestSnapshots(const SnapshotRequest& request) {
   std::string error;
-  bool saved = !request.prefix.empty() && CreatePathFolders(request.prefix, &error);
+  bool saved = !request.prefix.empty() && CreateFolder(FolderOf(request.prefix), FolderParents::kCreate, &error);
   const bool folders = saved;
   for (int c = 0; folders && c < kChannelCount; ++c) {
     const QImage picture = ChannelPicture(c);

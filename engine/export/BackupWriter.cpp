@@ -4,19 +4,24 @@
 #include "platform/AtomicFile.h"
 
 bool CBackupWriter::Open(const std::string& target, int plannedBlocks) {
-  m_file.Close();
+  m_file.Abandon();
   m_target = target;
-  m_temp = TemporaryPathFor(target);
   m_planned = plannedBlocks;
   m_inBlock = false;
+  m_at = 0;
   m_copied.clear();
   m_failure.clear();
   m_buffer.clear();
   m_buffer.reserve(kBufferBytes);
-  // A fresh file: a leftover temporary file is removed, never written into.
-  if (!RemoveFile(m_temp) || !m_file.OpenFile(m_temp, CStoReader::kReadWrite))
-    return Fail("Cannot create the backup file " + target + ": " + m_file.LastErrorText());
+  if (!m_file.Create(target)) return Fail("Cannot create the backup file " + target + ": " + Reason());
   return true;
+}
+
+std::string CBackupWriter::Reason() const {
+  // The file's own text names the file again; keep only why it failed.
+  const std::string text = m_file.LastErrorText();
+  const auto colon = text.rfind(": ");
+  return colon == std::string::npos ? text : text.substr(colon + 2);
 }
 
 bool CBackupWriter::Fail(const std::string& what) {
@@ -26,9 +31,10 @@ bool CBackupWriter::Fail(const std::string& what) {
 
 bool CBackupWriter::Flush() {
   if (m_buffer.empty()) return true;
-  const bool ok = m_file.Write(m_buffer.data(), m_buffer.size());
+  const bool ok = m_file.WriteAt(m_buffer.data(), m_buffer.size(), m_at);
+  m_at += std::int64_t(m_buffer.size());
   m_buffer.clear();
-  return ok || Fail("Cannot write the backup file " + m_target + ": " + m_file.LastErrorText());
+  return ok || Fail("Cannot write the backup file " + m_target + ": " + Reason());
 }
 
 bool CBackupWriter::BeginBlock(const BlockIndexEntry& entry) {
@@ -37,8 +43,7 @@ bool CBackupWriter::BeginBlock(const BlockIndexEntry& entry) {
     return Fail("A backup file holds at most " + std::to_string(kMaxBlocks) + " blocks");
   m_current = entry;
   m_inBlock = true;
-  const std::int64_t at = sdfile::kDataStart + std::int64_t(m_copied.size()) * card::kBlockSize;
-  if (!m_file.Seek(at)) return Fail("Cannot write the backup file " + m_target + ": " + m_file.LastErrorText());
+  m_at = sdfile::kDataStart + std::int64_t(m_copied.size()) * card::kBlockSize;
   return true;
 }
 
@@ -71,20 +76,18 @@ void CBackupWriter::EndBlock() {
 void CBackupWriter::NoteSourceFailure(const std::string& message) { Fail(message); }
 
 bool CBackupWriter::WriteIndex(const CardHeader* cardHeader) {
-  if (!m_file.Seek(0)) return false;
-  for (BlockIndexEntry e : m_copied) {
+  std::vector<BlockIndexEntry> index = m_copied;
+  for (BlockIndexEntry& e : index) {
     SwapIndexEntry(&e);
     StampCheck(&e);
-    if (!m_file.Write(&e, sizeof e)) return false;
   }
-  if (cardHeader && !(m_file.Seek(sdfile::kHeaderCopy) && m_file.Write(cardHeader, sizeof *cardHeader))) return false;
-  return m_file.Sync();
+  if (!m_file.WriteAt(index.data(), index.size() * sizeof index[0], 0)) return false;
+  return !cardHeader || m_file.WriteAt(cardHeader, sizeof *cardHeader, sdfile::kHeaderCopy);
 }
 
 void CBackupWriter::Discard() {
   m_buffer.clear();
-  m_file.Close();
-  RemoveFile(m_temp);
+  m_file.Abandon();
   m_inBlock = false;
 }
 
@@ -97,17 +100,14 @@ RunResult CBackupWriter::Finish(bool completed, const CardHeader* cardHeader) {
   m_buffer.clear();  // a block not ended is not kept
   if (!Failed() && m_copied.empty()) Fail("No block could be copied into " + m_target);
   if (!Failed() && !WriteIndex(cardHeader))
-    Fail("Cannot write the index of the backup file " + m_target + ": " + m_file.LastErrorText());
+    Fail("Cannot write the index of the backup file " + m_target + ": " + Reason());
   if (Failed()) {
     Discard();
     r.message = m_failure;
     return r;
   }
-  m_file.Close();
-  std::string error;
-  if (!ReplaceFile(m_temp, m_target, &error)) {
-    RemoveFile(m_temp);
-    r.message = error;
+  if (!m_file.Commit()) {
+    r.message = m_file.LastErrorText();
     return r;
   }
   const bool whole = completed && !m_inBlock && int(m_copied.size()) >= m_planned;

@@ -20,7 +20,7 @@
 
 #include "engine/controller/RunResult.h"
 #include "engine/storage/CardRecords.h"
-#include "engine/storage/StoReader.h"
+#include "platform/AtomicFile.h"
 
 class CBackupWriter {
  public:
@@ -55,13 +55,14 @@ class CBackupWriter {
   bool Flush();
   bool WriteIndex(const CardHeader* cardHeader);
   void Discard();
+  std::string Reason() const;
 
   // Chunks are gathered to this many bytes before they go to the file.
   static constexpr std::size_t kBufferBytes = 1 << 20;
 
-  CStoReader m_file;
+  AtomicFile m_file;
   std::string m_target;
-  std::string m_temp;
+  std::int64_t m_at = 0;  // where the buffered chunks go
   int m_planned = 0;
   bool m_inBlock = false;
   BlockIndexEntry m_current{};

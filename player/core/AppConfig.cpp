@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "player/core/AtomicFile.h"
+#include "platform/AtomicFile.h"
 #include "player/core/TextEncoding.h"
 
 CAppConfig g_appConfig;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "player/core/AtomicFile.h"
+#include "platform/AtomicFile.h"
 
 CGpsOffsetTable g_gpsOffsetTable;
 

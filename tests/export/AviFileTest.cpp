@@ -52,7 +52,7 @@ TEST(AviFile, PlayersReadTheCopiedStreamAndSoundAsWritten) {
   WriteStream(avi, pictures, 25, pcm);
   EXPECT_FALSE(fs::exists(path)) << "the file keeps a temporary name until it is complete";
   ASSERT_TRUE(avi.Close()) << avi.LastErrorText();
-  EXPECT_FALSE(fs::exists(TemporaryPathFor(path)));
+  EXPECT_EQ(dir.Entries(), std::set<std::string>{"trip1.avi"}) << "no temporary file is left";
 
   const ProbedAvi p = ProbeAvi(path);
   ASSERT_TRUE(p.ok) << p.error;

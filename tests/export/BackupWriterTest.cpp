@@ -75,7 +75,7 @@ TEST(BackupWriter, CopiesChosenBlocksIntoAFileThatOpensAsTheSameRecording) {
   EXPECT_FALSE(fs::exists(target)) << "the backup keeps a temporary name until its index is written";
   const RunResult r = w.Finish(true, &src.index.Header());
   ASSERT_EQ(r.state, RunState::Completed) << r.message;
-  EXPECT_FALSE(fs::exists(TemporaryPathFor(target)));
+  EXPECT_EQ(dir.Entries(), (std::set<std::string>{"card.img", "trip.sd"})) << "no temporary file is left";
 
   // Entries 0..2 in card order with fresh checks, then nothing.
   for (int k = 0; k < 3; ++k) {

@@ -40,7 +40,7 @@ TEST(Snapshot, SavesABitmapPerChannelWithCaptionsAtTheBottom) {
   ASSERT_TRUE(SaveSnapshotImage(picture, request, 0, &error)) << error;
   const std::string path = dir.File("img-2024-05-01-10-00-00_Ch1.bmp");
   ASSERT_TRUE(fs::exists(path));
-  EXPECT_FALSE(fs::exists(path + ".partial"));
+  EXPECT_EQ(dir.Entries(), std::set<std::string>{"img-2024-05-01-10-00-00_Ch1.bmp"}) << "no temporary file is left";
 
   QImage saved(QString::fromStdString(path), "BMP");
   ASSERT_EQ(saved.size(), picture.size());

@@ -17,6 +17,12 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(m_path, ec);
 }
 
+std::set<std::string> TempDir::Entries() const {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(m_path)) names.insert(e.path().filename().string());
+  return names;
+}
+
 ScopedTimeZone::ScopedTimeZone(const char* tz) {
   if (const char* old = std::getenv("TZ")) {
     m_had = true;

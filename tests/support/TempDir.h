@@ -1,6 +1,7 @@
 #pragma once
 // A fresh folder for one test, removed with everything in it at the end.
 
+#include <set>
 #include <string>
 
 class TempDir {
@@ -12,6 +13,8 @@ class TempDir {
 
   const std::string& path() const { return m_path; }
   std::string File(const std::string& name) const { return m_path + "/" + name; }
+  // The names in the folder (hidden ones too), without its subfolders' contents.
+  std::set<std::string> Entries() const;
 
  private:
   std::string m_path;
