@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "player/core/IniFile.h"
-#include "player/core/TextEncoding.h"
+#include "common/IniFile.h"
+#include "common/TextEncoding.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text = DecodeTextFile(std::string_view(reinterpret_cast<const char*>(data), size));

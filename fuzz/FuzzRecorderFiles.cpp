@@ -4,11 +4,10 @@
 
 #include "config/core/RecorderFiles.h"
 #include "fuzz/FuzzFile.h"
-#include "player/core/AppConfig.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static FuzzFile file;
-  static CAppConfig config("/nonexistent/", "/nonexistent/user/");
+  const ModelDefaults defaults{};
   file.Reset(0);
   file.WriteAt(0, data, size);
   const std::string& path = file.path();
@@ -25,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const GsensorModeRead m = ReadGsensor2File(path);
   for (int set : {1, 2}) {
     int mode = size ? int(data[0] % 6) - 1 : m.mode, level = 3;
-    ReadGsensorFile(path, &mode, &level, config, GsensorThresholdSet(set));
+    ReadGsensorFile(path, &mode, &level, defaults, GsensorThresholdSet(set));
   }
   const int index = ReadCameraScript(path, {1, 11, 21, 31, 41});
   if (index < 0 || index > 4) __builtin_trap();

@@ -17,7 +17,13 @@
 #include <string_view>
 
 #include "engine/storage/StoReader.h"
-#include "player/core/CardPassword.h"
+
+// The two accounts as the sector stores them: single-byte text (the
+// recorder's code page, read as Latin-1), each ended by its field.
+struct CardAccounts {
+  std::string userName[2];
+  std::string password[2];
+};
 
 constexpr std::uint32_t kCardSettingsMagic = 0xABABABAB;
 constexpr std::uint32_t kSettingsSubMagic = 0xABCDAA55;

@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "player/core/DiskHeadRepair.h"
-
 namespace {
 
 constexpr std::size_t kSector = 512;

@@ -5,8 +5,11 @@
 // and backup sectors, and the start of both file allocation tables, the root
 // directory empty. The format tool and the card-head repair write it at byte 0.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
-// kDiskHeadImageSize bytes (DiskHeadRepair.h), for RepairCardHead.
+constexpr std::size_t kDiskHeadImageSize = 1 << 20;
+
+// kDiskHeadImageSize bytes, for RepairCardHead.
 std::vector<std::uint8_t> BuildDiskHeadImage();

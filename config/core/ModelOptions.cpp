@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "player/core/AppConfig.h"
 
 namespace {
 
@@ -67,12 +66,12 @@ constexpr GsensorThresholds kSet2{{
 
 }  // namespace
 
-ModelOptionTables SelectModelOptionTables(const CAppConfig& config) {
+ModelOptionTables SelectModelOptionTables(const ModelDefaults& defaults) {
   ModelOptionTables t;
-  t.videoFormats = config.Get(cfg::kVideoFormatDfSet) == 1 ? kFormatsSet1 : kFormatsOther;
-  t.frameRatesFirstFormat = FrontRates(config.Get(cfg::kVideoFrameRateFrontDfSet));
-  t.frameRatesOtherFormats = config.Get(cfg::kVideoFrameRateRearDfSet) == 1 ? kRearRates1 : kRearRatesOther;
-  t.gsensorModes = Modes(config.Get(cfg::kCarModeDfSet));
+  t.videoFormats = defaults.videoFormatDfSet == 1 ? kFormatsSet1 : kFormatsOther;
+  t.frameRatesFirstFormat = FrontRates(defaults.videoFrameRateFrontDfSet);
+  t.frameRatesOtherFormats = defaults.videoFrameRateRearDfSet == 1 ? kRearRates1 : kRearRatesOther;
+  t.gsensorModes = Modes(defaults.carModeDfSet);
   return t;
 }
 
@@ -131,7 +130,7 @@ int FindFrameRateEntry(const OptionList& list, std::uint32_t framesPerSecond) {
 
 const GsensorThresholds& GsensorThresholdSet(int set) { return set == 2 ? kSet2 : kSet1; }
 
-const GsensorThresholds& GetGsensorThresholdTable(const CAppConfig& config) {
-  static const GsensorThresholds& table = GsensorThresholdSet(config.Get(cfg::kGsensorParameterArrayDfSet));
+const GsensorThresholds& GetGsensorThresholdTable(const ModelDefaults& defaults) {
+  static const GsensorThresholds& table = GsensorThresholdSet(defaults.gsensorParameterArrayDfSet);
   return table;
 }

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-class CAppConfig;
+#include "config/core/ModelDefaults.h"
 
 using OptionList = std::vector<std::string>;
 
@@ -21,7 +21,7 @@ struct ModelOptionTables {
   OptionList frameRatesOtherFormats;  // while any other is chosen
   OptionList gsensorModes;            // the index is the G-sensor mode
 };
-ModelOptionTables SelectModelOptionTables(const CAppConfig& config);
+ModelOptionTables SelectModelOptionTables(const ModelDefaults& defaults);
 // The frame-rate list for a video format index.
 const OptionList& FrameRateList(const ModelOptionTables& tables, int videoFormat);
 
@@ -49,4 +49,4 @@ constexpr int kGsensorLevels = 5;
 const GsensorThresholds& GsensorThresholdSet(int set);
 // The set named by "GsensorParameterArray_DfSet", read on the first call
 // only: a change takes effect at the next start.
-const GsensorThresholds& GetGsensorThresholdTable(const CAppConfig& config);
+const GsensorThresholds& GetGsensorThresholdTable(const ModelDefaults& defaults);

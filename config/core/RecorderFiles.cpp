@@ -7,7 +7,6 @@
 
 #include "engine/storage/ByteOrder.h"
 #include "engine/storage/CardRecords.h"
-#include "player/core/AppConfig.h"
 #include "platform/AtomicFile.h"
 
 namespace {
@@ -320,14 +319,14 @@ GsensorModeRead ReadGsensor2File(const std::string& path) {
   return r;
 }
 
-void ReadGsensorFile(const std::string& path, int* mode, int* level, const CAppConfig& config,
+void ReadGsensorFile(const std::string& path, int* mode, int* level, const ModelDefaults& defaults,
                      const GsensorThresholds& table) {
   std::string bytes;
   const Found found = ReadRecord(path, 20, kSensorMagic, &bytes);
   if (found == Found::kNothing) return;
   if (found == Found::kBadCheck) {
-    *mode = config.Get(cfg::kGsensorCarDfValue);
-    *level = config.Get(cfg::kGsensorCarLevelDfValue);
+    *mode = defaults.gsensorCarDfValue;
+    *level = defaults.gsensorCarLevelDfValue;
     return;
   }
   if (bytes[10] == 0) {

@@ -20,7 +20,7 @@
 #include "config/core/ModelOptions.h"
 #include "engine/storage/CardTime.h"
 
-class CAppConfig;
+#include "config/core/ModelDefaults.h"
 
 namespace carset {
 inline constexpr char kRecMode[] = "rec_mode.cfg";
@@ -127,7 +127,7 @@ GsensorModeRead ReadGsensor2File(const std::string& path);
 // Not opened, short or wrong magic: mode and level unchanged. Bad check: the
 // model's default mode and level. Enabled 0: level 0. Otherwise the level
 // whose thresholds in the given mode equal the stored ones; none: unchanged.
-void ReadGsensorFile(const std::string& path, int* mode, int* level, const CAppConfig& config,
+void ReadGsensorFile(const std::string& path, int* mode, int* level, const ModelDefaults& defaults,
                      const GsensorThresholds& table);
 // The index 0..4 of the script's value among the camera's five; 2 when the
 // file is missing or does not match.

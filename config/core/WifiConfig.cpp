@@ -3,10 +3,9 @@
 #include <cctype>
 
 #include "config/core/RecorderFiles.h"
-#include "player/core/AppConfig.h"
 #include "platform/AtomicFile.h"
-#include "player/core/IniFile.h"
-#include "player/core/TextEncoding.h"
+#include "common/IniFile.h"
+#include "common/TextEncoding.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "platform/AtomicFile.h"
-#include "player/core/TextEncoding.h"
+#include "common/TextEncoding.h"
 
 CAppConfig g_appConfig;
 
@@ -298,4 +298,16 @@ std::vector<std::string> CAppConfig::Provinces() const {
     out.push_back(std::move(key));
   }
   return out;
+}
+
+ModelDefaults ReadModelDefaults(const CAppConfig& config) {
+  ModelDefaults d;
+  d.videoFormatDfSet = config.Get(cfg::kVideoFormatDfSet);
+  d.videoFrameRateFrontDfSet = config.Get(cfg::kVideoFrameRateFrontDfSet);
+  d.videoFrameRateRearDfSet = config.Get(cfg::kVideoFrameRateRearDfSet);
+  d.carModeDfSet = config.Get(cfg::kCarModeDfSet);
+  d.gsensorParameterArrayDfSet = config.Get(cfg::kGsensorParameterArrayDfSet);
+  d.gsensorCarDfValue = config.Get(cfg::kGsensorCarDfValue);
+  d.gsensorCarLevelDfValue = config.Get(cfg::kGsensorCarLevelDfValue);
+  return d;
 }

@@ -19,8 +19,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/IniFile.h"
+#include "config/core/ModelDefaults.h"
 #include "player/core/ConfigKeys.h"
-#include "player/core/IniFile.h"
 #include "player/core/LanguageTable.h"
 
 class CAppConfig {
@@ -130,9 +131,10 @@ class CAppConfig {
 
 extern CAppConfig g_appConfig;
 
+// The model's defaults from the "Default" section, for the formats and the
+// configuration dialog's lists.
+ModelDefaults ReadModelDefaults(const CAppConfig& config);
+
 // The code of the system's locale ("de_DE" from LANG=de_DE.UTF-8) when a row
 // of the language table has it, else "en_US".
 std::string SystemLocaleLanguageCode();
-
-// The longest text a lookup returns, in characters.
-constexpr std::size_t kMaxProfileText = 259;

@@ -1,6 +1,6 @@
 #include "player/core/CardPassword.h"
 
-#include "player/core/TextEncoding.h"
+#include "common/TextEncoding.h"
 
 bool IsProtected(const CardAccounts& a) { return !a.password[0].empty() || !a.password[1].empty(); }
 

@@ -7,12 +7,8 @@
 #include <optional>
 #include <string>
 
-// The two accounts as the sector stores them: single-byte text (the
-// recorder's code page, read as Latin-1), each ended by its field.
-struct CardAccounts {
-  std::string userName[2];
-  std::string password[2];
-};
+#include "config/core/CardSettings.h"
+
 
 // What the user typed, as UTF-8.
 struct Credentials {

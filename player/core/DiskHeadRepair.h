@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "config/core/DiskHeadImage.h"
+
 struct DiskHeadRepairRequest {
   int diskNumber = -1;   // "tov2://N"
   bool check = true;     // compare the partition table first and ask before writing
@@ -46,7 +48,6 @@ inline constexpr char kRepairRunsFromCardText[] =
 inline constexpr char kRepairQuestionText[] = "found Tovrin2 data, but disk format error, force format";
 inline constexpr char kRepairReinsertText[] = "Please re-Insert this Disk.";
 
-constexpr std::size_t kDiskHeadImageSize = 1 << 20;
 constexpr int kRepairTries = 3;
 
 RepairResult RepairCardHead(const DiskHeadRepairRequest& request, const std::vector<std::uint8_t>& image,

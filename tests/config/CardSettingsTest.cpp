@@ -10,6 +10,7 @@
 #include "engine/storage/ByteOrder.h"
 #include "engine/storage/CardLayout.h"
 #include "engine/storage/CardRecords.h"
+#include "player/core/CardPassword.h"
 #include "platform/DiskRegistry.h"
 #include "tests/support/LoopDevice.h"
 #include "tests/support/TempDir.h"

@@ -28,7 +28,7 @@ TEST(ModelOptions, TheDefaultSectionChoosesTheModelLists) {
     TempDir dir;
     WriteText(dir.File("Config.ini"), c.ini);
     CAppConfig config(dir.path(), dir.File("user"));
-    const ModelOptionTables t = SelectModelOptionTables(config);
+    const ModelOptionTables t = SelectModelOptionTables(ReadModelDefaults(config));
     EXPECT_EQ(t.videoFormats, c.formats) << c.ini;
     EXPECT_EQ(t.frameRatesFirstFormat, c.first) << c.ini;
     EXPECT_EQ(t.frameRatesOtherFormats, c.other) << c.ini;
@@ -66,7 +66,7 @@ TEST(ModelOptions, ThresholdSetIsReadOnceAndUnknownSetsGiveSetOne) {
   TempDir dir;
   WriteText(dir.File("Config.ini"), "[Default]\nGsensorParameterArray_DfSet=2\n");
   CAppConfig config(dir.path(), dir.File("user"));
-  EXPECT_EQ(&GetGsensorThresholdTable(config), &GsensorThresholdSet(2));
+  EXPECT_EQ(&GetGsensorThresholdTable(ReadModelDefaults(config)), &GsensorThresholdSet(2));
   WriteText(dir.File("Config.ini"), "[Default]\nGsensorParameterArray_DfSet=1\n");
-  EXPECT_EQ(&GetGsensorThresholdTable(config), &GsensorThresholdSet(2)) << "a change waits for the next start";
+  EXPECT_EQ(&GetGsensorThresholdTable(ReadModelDefaults(config)), &GsensorThresholdSet(2)) << "a change waits for the next start";
 }

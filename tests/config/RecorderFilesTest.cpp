@@ -133,7 +133,7 @@ TEST(RecorderFiles, WrittenFilesReadBackThroughTheirReaders) {
         const GsensorModeRead m = ReadGsensor2File(cs + "sensor2.gse2");
         EXPECT_EQ(m.mode, mode);
         int readMode = m.mode, readLevel = -1;
-        ReadGsensorFile(cs + carset::kSensor, &readMode, &readLevel, config, GsensorThresholdSet(set));
+        ReadGsensorFile(cs + carset::kSensor, &readMode, &readLevel, ReadModelDefaults(config), GsensorThresholdSet(set));
         EXPECT_EQ(readLevel, level) << "set " << set << " mode " << mode;
       }
     }
@@ -221,7 +221,7 @@ TEST(RecorderFiles, GsensorFileCases) {
   for (const auto& c : cases) {
     WriteText(dir.File("sensor.gse"), c.bytes);
     int mode = c.modeIn, level = -1;
-    ReadGsensorFile(dir.File("sensor.gse"), &mode, &level, config, set1);
+    ReadGsensorFile(dir.File("sensor.gse"), &mode, &level, ReadModelDefaults(config), set1);
     EXPECT_EQ(mode, c.mode) << c.name;
     EXPECT_EQ(level, c.level) << c.name;
   }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "player/core/IniFile.h"
-#include "player/core/TextEncoding.h"
+#include "common/IniFile.h"
+#include "common/TextEncoding.h"
 #include "tests/settings/FileText.h"
 
 TEST(IniFile, LookupFollowsThePrivateProfileRules) {

@@ -1,4 +1,4 @@
-#include "player/core/TextEncoding.h"
+#include "common/TextEncoding.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "player/core/IniFile.h"
+#include "common/IniFile.h"
 
 namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }

@@ -11,6 +11,9 @@
 #include <string_view>
 #include <vector>
 
+// The longest text a profile lookup returns, in characters.
+constexpr std::size_t kMaxProfileText = 259;
+
 class IniDocument {
  public:
   // `text` is UTF-8 (DecodeTextFile gives that for any file).
