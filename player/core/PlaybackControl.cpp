@@ -73,12 +73,7 @@ bool PlaybackControl::OpenRecording(int index) {
   const RecordingSpan& span = spans[std::size_t(index)];
   const LoadedEntry* first = ResolveEntry(m_s.Walker(), span.first);
   if (!first) {
-    // The engine's index is no longer the one the list was built from:
-    // list what is there now rather than play other data.
-    m_s.recordings.Build(m_s.Walker(), m_s.timeOffset, m_s.backupFilePath, true);
-    m_s.currentRecording = -1;
-    m_ui.RecordingsChanged();
-    m_ui.ShowMessage(Tr("The recording list was out of date and has been read again."));
+    RereadStaleList();
     return false;
   }
   if (!OpenSourceForPlay(first, span.eventIndex)) {
@@ -87,6 +82,15 @@ bool PlaybackControl::OpenRecording(int index) {
   }
   SelectRecording(index, true);
   return true;
+}
+
+// The engine's index is no longer the one the list was built from: list
+// what is there now rather than play or copy other data.
+void PlaybackControl::RereadStaleList() {
+  m_s.recordings.Build(m_s.Walker(), m_s.timeOffset, m_s.backupFilePath, true);
+  m_s.currentRecording = -1;
+  m_ui.RecordingsChanged();
+  m_ui.ShowMessage(Tr("The recording list was out of date and has been read again."));
 }
 
 bool PlaybackControl::SelectRecording(int index, bool follow) {
@@ -334,18 +338,20 @@ void PlaybackControl::OnDataEnd(int channel) {
   if (channel == -1 && m_s.backupReport) ReportBackupDone();
 }
 
-void PlaybackControl::ReportBackupDone() {
+// The end of the data says only that the copy is over; the run's result
+// says whether everything was written.
+void PlaybackControl::ReportBackupDone() { ReportBackupDone(EngGetRunResult(m_s.ctrl)); }
+
+void PlaybackControl::ReportBackupDone(const RunResult& result) {
   const std::string source = !m_s.cardRootPath.empty() ? m_s.cardRootPath : EngGetSourcePath(m_s.ctrl);
   m_ui.SetBackupProgress(100);
-  // The end of the data says only that the copy is over; the run's result
-  // says whether everything was written.
-  const RunResult result = EngGetRunResult(m_s.ctrl);
+  m_lastReport = result;
   std::string text = Tr("Backup") + " \"" + source + "\" to \"" + m_s.backupFolder + "\" ";
-  if (result.state == RunState::Completed)
-    text += Tr("Completed!");
-  else
-    text += Tr(result.state == RunState::Stopped ? "Stopped!" : "Failed!") +
-            (result.message.empty() ? std::string() : "\n" + result.message);
+  const char* outcome = result.state == RunState::Completed ? "Completed!"
+                        : result.state == RunState::Stopped  ? "Stopped!"
+                                                             : "Failed!";
+  text += Tr(outcome);
+  if (!result.message.empty()) text += "\n" + result.message;
   m_s.backupBusy = false;
   m_s.backupReport = false;
   m_ui.ShowMessage(text);

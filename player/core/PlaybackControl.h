@@ -63,6 +63,8 @@ class PlaybackControl {
   bool OpenCurrentRecording(const LoadedEntry* entry);
   bool OpenRecording(int index);
   bool SelectRecording(int index, bool follow);
+  // A list row no longer names its block: the list is read again and the user told.
+  void RereadStaleList();
 
   // The password check on the session's card settings (or `block`): true
   // when nothing is asked or the entry matches; a refusal is shown once.
@@ -70,7 +72,12 @@ class PlaybackControl {
 
   // Engine news and the backup report.
   void OnDataEnd(int channel);
+  // Tells how the last backup or export ended (the engine's run result, or
+  // `result` when the run never started) and clears the backup flags.
   void ReportBackupDone();
+  void ReportBackupDone(const RunResult& result);
+  // What the last report said.
+  const RunResult& LastBackupReport() const { return m_lastReport; }
 
   // The one-second timer (id 1) and anything that steps it; frameButtonHeld:
   // a frame-step button is pressed.
@@ -122,6 +129,8 @@ class PlaybackControl {
   bool m_stepRepeat = false;
   std::int64_t m_stepStamp = 0;
   int m_stepInterval = kStepRepeatFirstMs;
+
+  RunResult m_lastReport;
 
   TimeSeconds m_lastFollowed = 0;
   bool m_followSuspended = false;

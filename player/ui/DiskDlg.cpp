@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -36,7 +37,12 @@ constexpr int kColumnWidths[] = {45, 120, 120, 120, 70};
 }  // namespace
 
 CDiskDlg::CDiskDlg(CMainDlg* main, PlayerSession& session, SourceControl& sources, PlaybackControl& play)
-    : QDialog(main), m_main(main), m_s(session), m_sources(sources), m_play(play) {
+    : QDialog(main),
+      m_main(main),
+      m_s(session),
+      m_sources(sources),
+      m_play(play),
+      m_backup(std::make_unique<BackupControl>(session, play, static_cast<PlayerUi&>(*main), *this)) {
   setWindowTitle(Tr("Playback"));
   setWindowIcon(main->windowIcon());
   setWindowFlag(Qt::Tool);
@@ -108,23 +114,47 @@ QWidget* CDiskDlg::BuildSourcePanel() {
 QWidget* CDiskDlg::BuildSettingPanel() {
   auto* box = new QGroupBox(Tr("Setting"), this);
   auto* grid = new QGridLayout(box);
-  auto folderRow = [&](int row, const char* label, QLineEdit** edit, const std::string& value) {
+  auto folderRow = [&](int row, const char* label, QLineEdit** edit, const std::string& value,
+                       const cfg::TextKey& key) {
     *edit = new QLineEdit(QString::fromStdString(value), box);
+    (*edit)->setReadOnly(true);
     auto* pick = new QPushButton(Tr(label), box);
-    connect(pick, &QPushButton::clicked, this, [this, e = *edit] {
-      const QString dir = QFileDialog::getExistingDirectory(this, windowTitle(), e->text());
-      if (!dir.isEmpty()) e->setText(dir);
+    connect(pick, &QPushButton::clicked, this, [this, e = *edit, k = &key] {
+      const QString dir = QFileDialog::getExistingDirectory(this, Tr("Selete a folder..."), e->text());
+      if (dir.isEmpty()) return;
+      e->setText(dir);
+      if (!g_appConfig.Set(*k, dir.toStdString()))
+        AppMessageBox(this, QString::fromStdString(g_appConfig.LastError()), QMessageBox::Ok, QMessageBox::Warning);
     });
     grid->addWidget(pick, row, 0);
     grid->addWidget(*edit, row, 1);
   };
-  folderRow(0, "Snapshot Path", &m_snapshotFolder, g_appConfig.SnapshotPath());
-  folderRow(1, "Backup Path", &m_backupFolder, g_appConfig.BackupPath());
+  folderRow(0, "Snapshot Path", &m_snapshotFolder, g_appConfig.SnapshotPath(), cfg::kSnapshotPath);
+  folderRow(1, "Backup Path", &m_backupFolder, g_appConfig.BackupPath(), cfg::kBackupPath);
   m_snapshotFolder->setObjectName("1566");
   m_backupFolder->setObjectName("1110");
   m_s.backupFolder = m_backupFolder->text().toStdString();
   connect(m_backupFolder, &QLineEdit::textChanged, this,
           [this](const QString& t) { m_s.backupFolder = t.toStdString(); });
+
+  m_format = new QComboBox(box);
+  m_format->setObjectName("1109");
+  m_format->addItems({Tr("RAW Backup File(*.sd)"), Tr("AVI Backup File(*.avi)")});
+  m_format->setCurrentIndex(0);
+  connect(m_format, &QComboBox::currentIndexChanged, this, &CDiskDlg::OnFormatChanged);
+  grid->addWidget(new QLabel(Tr("Backup Format"), box), 2, 0);
+  grid->addWidget(m_format, 2, 1);
+  auto* audio = new QHBoxLayout;
+  for (int c = 0; c < 4; ++c) {
+    m_audio[std::size_t(c)] = new QCheckBox(Tr(("CH" + std::to_string(c + 1)).c_str()), box);
+    m_audio[std::size_t(c)]->setObjectName(QString::number(1219 + c));
+    m_audio[std::size_t(c)]->setChecked(true);
+    audio->addWidget(m_audio[std::size_t(c)]);
+  }
+  grid->addWidget(new QLabel(Tr("Backup Audio"), box), 3, 0);
+  grid->addLayout(audio, 3, 1);
+  OnFormatChanged(0);
+
   m_startPicker = new QDateTimeEdit(box);
   m_endPicker = new QDateTimeEdit(box);
   for (QDateTimeEdit* p : {m_startPicker, m_endPicker}) {
@@ -134,16 +164,35 @@ QWidget* CDiskDlg::BuildSettingPanel() {
     p->setDateTimeRange(QDateTime(QDate(1970, 1, 1), QTime(0, 0), Qt::UTC),
                         QDateTime(QDate(2055, 12, 31), QTime(23, 59, 59), Qt::UTC));
   }
-  grid->addWidget(new QLabel(Tr("Record Start Time"), box), 2, 0);
-  grid->addWidget(m_startPicker, 2, 1);
-  grid->addWidget(new QLabel(Tr("Record End Time"), box), 3, 0);
-  grid->addWidget(m_endPicker, 3, 1);
+  grid->addWidget(new QLabel(Tr("Record Start Time"), box), 4, 0);
+  grid->addWidget(m_startPicker, 4, 1);
+  grid->addWidget(new QLabel(Tr("Record End Time"), box), 5, 0);
+  grid->addWidget(m_endPicker, 5, 1);
   m_progress = new QProgressBar(box);
+  m_progress->setObjectName("1111");
   m_progress->setRange(0, 100);
   m_progress->setValue(0);
-  grid->addWidget(m_progress, 4, 0, 1, 2);
-  grid->setRowStretch(5, 1);
+  grid->addWidget(m_progress, 6, 0, 1, 2);
+  m_timeLeft = new QLabel(box);
+  grid->addWidget(m_timeLeft, 7, 0, 1, 2);
+  m_backupButton = new QPushButton(Tr("Backup"), box);
+  m_backupButton->setObjectName("1113");
+  connect(m_backupButton, &QPushButton::clicked, this, &CDiskDlg::OnBnClickedBackup);
+  m_stopButton = new QPushButton(Tr("Stop"), box);
+  m_stopButton->setEnabled(false);
+  connect(m_stopButton, &QPushButton::clicked, this, [this] { m_backup->Stop(); });
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(m_stopButton);
+  buttons->addWidget(m_backupButton);
+  grid->addLayout(buttons, 8, 0, 1, 2);
+  grid->setRowStretch(9, 1);
   return box;
+}
+
+void CDiskDlg::OnFormatChanged(int index) {
+  // The sound switches apply to AVI files only.
+  for (QCheckBox* box : m_audio) box->setEnabled(index == int(BackupFormat::Avi));
 }
 
 QRadioButton* CDiskDlg::Radio(SourceKind kind) const {
@@ -308,7 +357,44 @@ TimeSeconds CDiskDlg::RangePicker(bool end) const {
 
 QString CDiskDlg::SnapshotFolder() const { return m_snapshotFolder->text(); }
 QString CDiskDlg::BackupFolder() const { return m_backupFolder->text(); }
-void CDiskDlg::SetProgress(int percent) { m_progress->setValue(percent); }
+void CDiskDlg::SetProgress(int percent) {
+  m_progress->setValue(percent);
+  if (percent == 0) m_timeLeft->clear();
+}
+
+// ---- backups and exports ----
+
+void CDiskDlg::OnBnClickedBackup() {
+  BackupRequest request;
+  request.format = BackupFormat(m_format->currentIndex() == 1 ? 1 : 0);
+  request.folder = BackupFolder().toStdString();
+  for (int row : SelectedRows()) request.rows.push_back(row);
+  request.start = RangePicker(false);
+  request.end = RangePicker(true);
+  for (std::size_t c = 0; c < m_audio.size(); ++c) request.audio[c] = m_audio[c]->isChecked();
+  m_backup->Start(request);
+}
+
+void CDiskDlg::MarkSave(int current) {
+  if (!isVisible() || m_dialogMode != 1) SetBackupMode(1);
+  // The marks are in the pickers already: the selection must not move them.
+  SyncRecordListSelection(current);
+  OnBnClickedBackup();
+}
+
+void CDiskDlg::UpdateBackupProgress(const ChunkTrailer& trailer) {
+  if (m_dialogMode == 1) m_backup->UpdateBackupProgress(trailer);
+}
+
+void CDiskDlg::ShowBackupRunning(bool running) {
+  m_backupButton->setEnabled(!running);
+  m_stopButton->setEnabled(running);
+}
+
+void CDiskDlg::ShowBackupProgress(int percent, const std::string& timeLeft) {
+  m_progress->setValue(percent);
+  m_timeLeft->setText(QString::fromStdString(timeLeft));
+}
 
 // ---- modes ----
 

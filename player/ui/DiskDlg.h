@@ -7,15 +7,20 @@
 // own but its widgets. GUI thread only.
 
 #include <QDialog>
+#include <array>
+#include <memory>
 
 #include "engine/storage/CardTime.h"
+#include "player/core/BackupControl.h"
 #include "player/core/PlayerSession.h"
 
 class CCardPicker;
 class CMainDlg;
 class PlaybackControl;
+class QCheckBox;
 class QComboBox;
 class QDateTimeEdit;
+class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -25,7 +30,7 @@ class QTreeWidgetItem;
 class QWidget;
 class SourceControl;
 
-class CDiskDlg : public QDialog {
+class CDiskDlg : public QDialog, public BackupView {
   Q_OBJECT
 
  public:
@@ -48,6 +53,16 @@ class CDiskDlg : public QDialog {
   QString BackupFolder() const;
   void SetProgress(int percent);
 
+  // Backup (button 1113): a raw backup or AVI export of the selected rows,
+  // or of the picked range of one row.
+  void OnBnClickedBackup();
+  // Mark Save: the marked range of the current recording, in Backup mode.
+  void MarkSave(int current);
+  // The main window's trailer handler, while a backup or export runs: the
+  // last trailer copied from the engine moves the progress.
+  void UpdateBackupProgress(const ChunkTrailer& trailer);
+  BackupControl& Backups() { return *m_backup; }
+
   // The radio buttons' handlers.
   void OnBnClickedRemovableStorage();
   void OnBnClickedBackupFile();
@@ -65,9 +80,17 @@ class CDiskDlg : public QDialog {
   QLineEdit* BackupFileEdit() const { return m_backupFile; }
   QLineEdit* SnapshotFolderEdit() const { return m_snapshotFolder; }
   QRadioButton* Radio(SourceKind kind) const;
+  QComboBox* FormatCombo() const { return m_format; }
+  QCheckBox* AudioBox(int channel) const { return m_audio[std::size_t(channel)]; }
+  QPushButton* BackupButton() const { return m_backupButton; }
+  QPushButton* StopButton() const { return m_stopButton; }
+  QLabel* TimeLeftLabel() const { return m_timeLeft; }
 
  protected:
   void closeEvent(QCloseEvent* e) override;
+  // BackupView.
+  void ShowBackupRunning(bool running) override;
+  void ShowBackupProgress(int percent, const std::string& timeLeft) override;
 
  private:
   QWidget* BuildSourcePanel();
@@ -78,6 +101,7 @@ class CDiskDlg : public QDialog {
   void PickersFromRow(int row);
   QList<int> SelectedRows() const;
   void ShowOpenError();
+  void OnFormatChanged(int index);
 
   CMainDlg* const m_main;
   PlayerSession& m_s;
@@ -102,4 +126,10 @@ class CDiskDlg : public QDialog {
   QDateTimeEdit* m_startPicker = nullptr;
   QDateTimeEdit* m_endPicker = nullptr;
   QProgressBar* m_progress = nullptr;
+  QLabel* m_timeLeft = nullptr;
+  QComboBox* m_format = nullptr;
+  std::array<QCheckBox*, 4> m_audio{};
+  QPushButton* m_backupButton = nullptr;
+  QPushButton* m_stopButton = nullptr;
+  std::unique_ptr<BackupControl> m_backup;
 };

@@ -386,9 +386,17 @@ void CMainDlg::paintEvent(QPaintEvent* e) {
   DrawInstruments(p);
 }
 
-void CMainDlg::OnDataEnd(qintptr channel) { m_play->OnDataEnd(int(channel)); }
+void CMainDlg::OnDataEnd(qintptr channel) {
+  if (!m_diskDlg->Backups().OnDataEnd(int(channel))) m_play->OnDataEnd(int(channel));
+}
 
 void CMainDlg::OnTrailerReady() {
+  // While a backup or export runs, a trailer only moves its progress.
+  if (m_session.backupBusy) {
+    ChunkTrailer trailer{};
+    if (EngGetLastTrailer(m_ctrl, &trailer)) m_diskDlg->UpdateBackupProgress(trailer);
+    return;
+  }
   // The G-sensor samples, the map and the instruments follow the trailer here.
 }
 

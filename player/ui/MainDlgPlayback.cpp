@@ -87,6 +87,7 @@ bool CMainDlg::PlaybackCommand(int id) {
     case kIdPlayback:
     case kIdPlaybackHidden: m_diskDlg->SetBackupMode(0); break;
     case kIdBackup: m_diskDlg->SetBackupMode(1); break;
+    case kIdMarkSave: m_diskDlg->MarkSave(m_session.currentRecording); break;
     default: return false;
   }
   return true;
@@ -213,7 +214,7 @@ void CMainDlg::SetRecordingsDialogVisible(bool visible) { m_diskDlg->setVisible(
 void CMainDlg::SetRecordingsDialogMode(int mode) { m_diskDlg->SetBackupMode(mode); }
 void CMainDlg::SetRangePicker(bool end, TimeSeconds localTime) { m_diskDlg->SetRangePicker(end, localTime); }
 void CMainDlg::SetBackupProgress(int percent) { m_diskDlg->SetProgress(percent); }
-void CMainDlg::BackupFinished() {}
+void CMainDlg::BackupFinished() { m_diskDlg->Backups().OnBackupFinished(); }
 void CMainDlg::SetCaption(const std::string& text) { setWindowTitle(QString::fromStdString(text)); }
 void CMainDlg::TimelineChanged() {}
 

@@ -8,6 +8,8 @@ double EngineSpeed(CNlpCtrl* ctrl) { return ctrl->m_speed.load(); }
 
 bool EnginePaused(CNlpCtrl* ctrl) { return ctrl->m_pause.load(); }
 
+bool EngineRunActive(CNlpCtrl* ctrl) { return ctrl->m_playing.load(); }
+
 int EngineVolume(CNlpCtrl* ctrl, int channel) { return ctrl->m_switches[std::size_t(channel)].volume.load(); }
 
 bool EngineSoundPlaying(CNlpCtrl* ctrl) {

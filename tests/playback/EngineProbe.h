@@ -6,5 +6,7 @@ class CNlpCtrl;
 double EngineSpeed(CNlpCtrl* ctrl);
 int EngineVolume(CNlpCtrl* ctrl, int channel);
 bool EnginePaused(CNlpCtrl* ctrl);
+// A play, backup or export was started and not yet stopped.
+bool EngineRunActive(CNlpCtrl* ctrl);
 // Channel 0's sound is playing on a device.
 bool EngineSoundPlaying(CNlpCtrl* ctrl);
