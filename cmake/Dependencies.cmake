@@ -9,7 +9,7 @@ target_link_libraries(tov_ffmpeg INTERFACE PkgConfig::FFMPEG)
 # Qt: the engine draws its overlay with QtGui; the desktop program needs the rest.
 find_package(Qt6 REQUIRED COMPONENTS Core Gui)
 if(NOT TOV_ENGINE_ONLY)
-  find_package(Qt6 REQUIRED COMPONENTS Widgets Multimedia WebEngineWidgets Test)
+  find_package(Qt6 REQUIRED COMPONENTS Widgets Multimedia WebEngineWidgets WebChannel Test)
 endif()
 
 # libudev: the drive lists and card arrival.

@@ -9,7 +9,9 @@ packages=(
   clang libclang-rt-14-dev
   # Qt 6: widgets, audio, the map page
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-webengine-dev
-  qt6-webengine-dev-tools libqt6opengl6-dev libgl-dev
+  qt6-webengine-dev-tools qt6-webchannel-dev libqt6opengl6-dev libgl-dev
+  # the map page's Leaflet, compiled into the program
+  libjs-leaflet
   libqt6multimedia6 libqt6webenginecore6-bin
   # decoding, muxing and the encoder the fixtures use
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libx264-dev ffmpeg

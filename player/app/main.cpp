@@ -4,8 +4,10 @@
 #include <QApplication>
 
 #include "player/app/NoluPlayerApp.h"
+#include "player/ui/MapDlg.h"
 
 int main(int argc, char** argv) {
+  PrepareWebEngine();
   QApplication app(argc, argv);
   return theApp.InitInstance(QCoreApplication::arguments().mid(1));
 }

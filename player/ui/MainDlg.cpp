@@ -76,6 +76,7 @@ bool CMainDlg::OnInitDialog() {
   m_diskDlg = new CDiskDlg(this, m_session, *m_sources, *m_play);
   m_ioDlg = new IOdlg(this);
   m_mapDlg = new CMapDlg(this);
+  ConnectMapView();
   CreateLists();
   ApplySkinTable();
   PlaceModeControls();
@@ -424,6 +425,8 @@ void CMainDlg::OnCommand(int id) {
     case kIdLayout8:
       if (!m_mapReplay && m_channelLayout != 8) SetChannelLayout(8);
       break;
+    case kIdMap: OnMapCommand(); break;
+    case kIdDitMap: OnDitMapCommand(); break;
     default:
       // The map, the configuration, the format tool and the Wi-Fi settings
       // answer here too.

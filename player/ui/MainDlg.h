@@ -192,6 +192,9 @@ class CMainDlg : public CVxSkinDialog, public PlayerUi {
   void OnRecordListDoubleClicked();
   void DrawInstruments(class QPainter& p);
   void RunRefreshPass();
+  void OnMapCommand();
+  void OnDitMapCommand();
+  void ConnectMapView();
   bool HandleKey(QKeyEvent* e);
 
   // Fixed at construction.

@@ -5,6 +5,7 @@
 
 #include "engine/controller/EngineApi.h"
 #include "player/core/AppConfig.h"
+#include "player/core/PlaybackControl.h"
 #include "player/ui/MainDlg.h"
 #include "player/ui/MapDlg.h"
 #include "player/ui/PanelDlg.h"
@@ -47,13 +48,13 @@ void CMainDlg::SetChannelLayout(int value) {
   m_recordList->setGeometry(Span(eight.rects[2], eight.rects[8]));
   if (value == 4) {
     if (m_mapReplay) {
-      m_mapDlg->DockOver(Span(eight.rects[0], eight.rects[7]));
+      m_mapDlg->SetDockRect(Span(eight.rects[0], eight.rects[7]));
       m_mapDlg->show();
     } else {
       m_mapDlg->hide();
     }
   } else if (m_mapReplay) {
-    m_mapDlg->DockOver(Span(eight.rects[0], eight.rects[7]));
+    m_mapDlg->SetDockRect(Span(eight.rects[0], eight.rects[7]));
     m_mapDlg->show();
   }
   const ChannelLayoutResult layout = ComputeChannelLayout(value);
@@ -114,4 +115,60 @@ void CMainDlg::OnChannelShow(int channel, bool show) {
     return;
   }
   if (!m_mapReplay && channel < m_channelLayout) panel->show();
+}
+
+// ---- the map view's commands ---------------------------------------------------
+
+// Map: in the 8-channel layout the map toggles between its cell and a window;
+// in the 4-channel layout it has no cell and floats or hides.
+void CMainDlg::OnMapCommand() {
+  if (m_mapDlg->MapUnavailable()) {
+    m_mapDlg->hide();
+    return;
+  }
+  const bool shown = !m_mapDlg->isHidden();
+  if (m_channelLayout == 8 || (shown && m_mapReplay)) {
+    m_mapDlg->show();
+    if (m_mapDlg->IsDocked())
+      m_mapDlg->Undock();
+    else
+      m_mapDlg->Dock();
+  } else if (!shown) {
+    m_mapDlg->Undock();
+    m_mapDlg->show();
+  } else {
+    m_mapDlg->hide();
+    m_mapDlg->Dock();
+  }
+}
+
+// DIT/MAP: the map over the first two columns with the list beside it (map
+// replay), or back in the view cell.
+void CMainDlg::OnDitMapCommand() {
+  m_mapDlg->Dock();
+  m_play->Stop();
+  const ChannelLayoutResult eight = ::ComputeChannelLayout(m_uiMode, 8, m_noMark);
+  const bool listShown = !m_recordList->isHidden();
+  if (!listShown) {
+    m_mapDlg->SetDockRect(Span(eight.rects[0], eight.rects[7]));
+  } else {
+    m_mapDlg->SetDockRect(ToQRect(eight.rects[8]));
+    m_mapDlg->setVisible(m_channelLayout == 8);
+    m_viewCell = Geometry(m_uiMode).viewCell;
+    m_mapDlg->SetDockRect(ToQRect(m_viewCell));
+  }
+  if (listShown) {
+    m_recordList->hide();
+    m_mapReplay = false;
+    m_mapDlg->setVisible(m_channelLayout == 8);
+  } else {
+    m_mapDlg->show();
+    m_mapReplay = m_channels[0]->isHidden();
+    m_recordList->show();
+  }
+  m_mapDlg->RefreshMap();
+  if (!m_mapReplay) {
+    ComputeChannelLayout(m_channelLayout);
+    update();
+  }
 }

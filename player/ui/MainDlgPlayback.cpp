@@ -23,6 +23,7 @@
 #include "player/skin/VxSkinButton.h"
 #include "player/skin/VxSkinSldButton.h"
 #include "player/skin/VxSkinSldButton2.h"
+#include "player/ui/MapDlg.h"
 #include "player/ui/AppMessageBox.h"
 #include "player/ui/ConfirmDlg.h"
 #include "player/ui/ControlIds.h"
@@ -142,6 +143,8 @@ void CMainDlg::Defer(int ms, std::function<void()> fn) {
 }
 
 void CMainDlg::ShowPlayViews() {
+  m_mapDlg->DockAndShow();
+  m_mapDlg->setVisible(m_channelLayout == 8);
   if (m_mapReplay) return;
   for (int c = 0; c < m_channelLayout; ++c) m_channels[c]->show();
   RefreshChannelWindows();
@@ -149,6 +152,8 @@ void CMainDlg::ShowPlayViews() {
 
 void CMainDlg::StopPlayViews() {
   m_refreshRepeat = false;
+  m_mapDlg->ResetMap();
+  m_mapDlg->hide();
   for (CPanelDlg* panel : m_channels) {
     panel->DockChannelWindow();
     panel->hide();
@@ -156,7 +161,16 @@ void CMainDlg::StopPlayViews() {
 }
 
 void CMainDlg::ClearGsensorSamples() {}
-void CMainDlg::ResetMapTrack() {}
+void CMainDlg::ResetMapTrack() { m_mapDlg->ResetTrack(); }
+
+// A click on the drawn track seeks there; the map restarts its track after.
+void CMainDlg::ConnectMapView() {
+  connect(m_mapDlg, &CMapDlg::GsensorClearRequested, this, [this] { ClearGsensorSamples(); });
+  connect(m_mapDlg, &CMapDlg::SeekRequested, this, [this](quint32 t) {
+    if (m_ctrl) EngSeek(m_ctrl, TimeSeconds(t));
+  });
+}
+
 void CMainDlg::FollowPlaybackTime(TimeSeconds) {}
 void CMainDlg::FetchTelemetry() { OnTrailerReady(); }
 

@@ -20,7 +20,11 @@ QApplication& EnsureQtApp() {
   static char name[] = "player_tests";
   static char* argv[] = {name, nullptr};
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication* app = new QApplication(argc, argv);
+  static QApplication* app = [] {
+    // The main window holds a web page (the map): QtWebEngine wants this first.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    return new QApplication(argc, argv);
+  }();
   return *app;
 }
 
