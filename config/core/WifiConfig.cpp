@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "config/core/CardFileStore.h"
 #include "config/core/RecorderFiles.h"
 #include "platform/AtomicFile.h"
 #include "common/IniFile.h"
@@ -95,6 +96,29 @@ WifiSaveStatus SaveWifiConfig(const std::string& cardRoot, const WifiSettings& s
   if (!EnsureCarSetFolder(cardRoot, error)) return WifiSaveStatus::kSaveFailed;
   if (!WriteFileAtomic(WifiConfigPath(cardRoot), WifiConfigText(settings), error)) return WifiSaveStatus::kSaveFailed;
   return WifiSaveStatus::kSaved;
+}
+
+bool LoadWifiFromCard(const CardFileStore& store, WifiSettings* settings, std::string* error) {
+  *settings = WifiSettings();
+  StagingFolder staging;
+  if (!staging.Ok()) {
+    if (error) *error = "cannot create a temporary folder";
+    return false;
+  }
+  if (!store.Fetch(staging.Path(), {kFileName}, error)) return false;
+  *settings = ReadWifiConfig(WifiConfigPath(staging.Path()));
+  return true;
+}
+
+WifiSaveStatus SaveWifiToCard(const CardFileStore& store, const WifiSettings& settings, std::string* error) {
+  StagingFolder staging;
+  if (!store.HasFiles() || !staging.Ok()) {
+    if (error) *error = store.HasFiles() ? "cannot create a temporary folder" : "the card has no FAT partition";
+    return Check(settings) == WifiSaveStatus::kSaved ? WifiSaveStatus::kSaveFailed : Check(settings);
+  }
+  const WifiSaveStatus status = SaveWifiConfig(staging.Path(), settings, error);
+  if (status != WifiSaveStatus::kSaved) return status;
+  return store.Store(staging.Path(), {kFileName}, error) ? WifiSaveStatus::kSaved : WifiSaveStatus::kSaveFailed;
 }
 
 const char* WifiSaveMessage(WifiSaveStatus status) {

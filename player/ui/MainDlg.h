@@ -113,6 +113,14 @@ class CMainDlg : public CVxSkinDialog, public PlayerUi {
   bool IsSourceRemovable() const { return m_session.sourceKind == SourceKind::Removable; }
   bool IsSourceBackupFile() const { return m_session.sourceKind == SourceKind::BackupFile; }
   bool IsSourceLocalDisk() const { return m_session.sourceKind == SourceKind::LocalDisk; }
+  // The configuration dialog's view of the window: the cameras' register
+  // values and the units of the overlay and the subtitles.
+  const std::array<std::array<int, 5>, 2>& CameraValues() const { return m_cameraValues; }
+  int SpeedUnit() const { return m_speedUnit; }
+  int TemperatureUnit() const { return m_temperatureUnit; }
+  // The Configuration and Wi-Fi commands (modal dialogs).
+  void OnConfiguration();
+  void OnWifiSetting();
   // Card arrival and removal come from this source (udev by default).
   void WatchCards(std::unique_ptr<IBlockEventSource> source);
   int CommandLineScans() const { return m_commandLineScans; }
@@ -195,6 +203,7 @@ class CMainDlg : public CVxSkinDialog, public PlayerUi {
   void OnMapCommand();
   void OnDitMapCommand();
   void ConnectMapView();
+  void ApplyUnits(int speedUnit, int temperatureUnit);
   bool HandleKey(QKeyEvent* e);
 
   // Fixed at construction.

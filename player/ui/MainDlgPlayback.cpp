@@ -89,6 +89,8 @@ bool CMainDlg::PlaybackCommand(int id) {
     case kIdPlaybackHidden: m_diskDlg->SetBackupMode(0); break;
     case kIdBackup: m_diskDlg->SetBackupMode(1); break;
     case kIdMarkSave: m_diskDlg->MarkSave(m_session.currentRecording); break;
+    case kIdConfiguration: OnConfiguration(); break;
+    case kIdWifiSetting: OnWifiSetting(); break;
     default: return false;
   }
   return true;

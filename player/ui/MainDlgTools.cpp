@@ -1,0 +1,42 @@
+// The main window's commands that open the card tools: the configuration
+// dialog and the Wi-Fi settings.
+
+#include "engine/controller/EngineApi.h"
+#include "player/core/AppConfig.h"
+#include "player/core/ConfigKeys.h"
+#include "player/core/PlaybackControl.h"
+#include "player/core/SourceControl.h"
+#include "player/ui/ConfigDlg.h"
+#include "player/ui/DiskDlg.h"
+#include "player/ui/MainDlg.h"
+#include "player/ui/WiFiConfigDlg.h"
+
+void CMainDlg::OnConfiguration() {
+  if (!HasCardDisk() || IsSourceBackupFile()) m_sources->ResetCardSettings();
+  if (!m_session.passwordPassed) {
+    if (!CheckPlaybackPassword()) return;
+    m_session.passwordPassed = true;
+  }
+  m_diskDlg->hide();
+  if (m_configBusy) return;
+  m_configBusy = true;
+  CConfigDlg dlg(this);
+  dlg.OnInitDialog();
+  if (dlg.exec() == QDialog::Accepted) ApplyUnits(dlg.Logic().SpeedUnit(), dlg.Logic().TemperatureUnit());
+  m_configBusy = false;
+}
+
+void CMainDlg::ApplyUnits(int speedUnit, int temperatureUnit) {
+  m_speedUnit = speedUnit;
+  m_temperatureUnit = temperatureUnit;
+  EngSetObdUnits(m_ctrl, m_speedUnit, m_temperatureUnit);
+  (void)g_appConfig.Set(cfg::kSetEdrSpeed, m_speedUnit);
+  (void)g_appConfig.Set(cfg::kSetEdrTemperature, m_temperatureUnit);
+  update();
+}
+
+void CMainDlg::OnWifiSetting() {
+  CWiFiConfigDlg dlg(this);
+  dlg.OnInitDialog();
+  dlg.exec();
+}

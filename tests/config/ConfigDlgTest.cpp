@@ -1,0 +1,196 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "config/core/ModelOptions.h"
+#include "config/core/RecorderFiles.h"
+#include "config/core/TimeZones.h"
+#include "player/core/ConfigKeys.h"
+#include "player/ui/ConfigDlg.h"
+#include "tests/config/CardToolFixture.h"
+
+namespace {
+
+// A card set to D1 at 30 frames a second, park rate 5, zone +08:00, plate AB123.
+CardSettingsBlock StartSettings() {
+  CardSettingsBlock b{};
+  InitCardSettings(&b, 0);
+  b.sub.frontFrameRate = 30;
+  b.sub.parkFrameRate = 5;
+  b.sub.parkMode = 2;
+  SetCardZone(&b, 14);
+  EncodeCarPlate(&b, "AB123", false, -1);
+  (void)SetFieldText(b.userName[0], "admin");
+  return b;
+}
+
+QComboBox* ComboOf(CConfigDlg& d, int id) { return qobject_cast<QComboBox*>(d.Control(id)); }
+QLineEdit* EditOf(CConfigDlg& d, int id) { return qobject_cast<QLineEdit*>(d.Control(id)); }
+
+class ConfigDlgTest : public CardToolTest {
+ protected:
+  void SetUp() override {
+    CardToolTest::SetUp();
+    if (IsSkipped()) return;
+    OpenCard(StartSettings());
+    PutCardFile(carset::kVideoNorm, VideoNormRecord(false));
+  }
+};
+
+}  // namespace
+
+// The dialog shows the card's sector and files, and Save writes every file
+// of "car_set" and the sector with exactly the bytes the recorder reads;
+// memory, the window's zone and "Config.ini" follow.
+TEST_F(ConfigDlgTest, SaveWritesTheEditedSettingsToTheFilesAndTheSector) {
+  CConfigDlg d(dlg.get());
+  d.OnInitDialog();
+  ASSERT_TRUE(d.Logic().CardPresent());
+  EXPECT_EQ(ComboOf(d, 1089)->currentText(), "30");
+  EXPECT_EQ(ComboOf(d, 1298)->currentText(), "5");
+  EXPECT_EQ(ComboOf(d, 1295)->currentIndex(), 2);
+  EXPECT_EQ(ComboOf(d, 1093)->currentIndex(), 14);
+  EXPECT_EQ(EditOf(d, 1120)->text(), "AB123");
+  EXPECT_EQ(EditOf(d, 1092)->text(), "admin");
+  EXPECT_EQ(EditOf(d, 1094)->echoMode(), QLineEdit::Password);
+  EXPECT_FALSE(d.Logic().Form().pal);
+
+  ComboOf(d, 1077)->setCurrentIndex(1);
+  ComboOf(d, 1089)->setCurrentIndex(0);  // 15
+  ComboOf(d, 1298)->setCurrentIndex(2);  // 10
+  ComboOf(d, 1295)->setCurrentIndex(4);
+  ComboOf(d, 1093)->setCurrentIndex(2);  // +01:00
+  ComboOf(d, 1218)->setCurrentIndex(1);
+  ComboOf(d, 1095)->setCurrentIndex(3);
+  EditOf(d, 1120)->setText("XY9");
+  EditOf(d, 1099)->setText("guest");
+  EditOf(d, 1101)->setText("pw2");
+  qobject_cast<QRadioButton*>(d.Control(1125))->setChecked(true);
+  d.OnBnClickedSave();
+  ASSERT_EQ(d.result(), QDialog::Accepted) << responder->notices.join("|").toStdString();
+
+  CardSettingsBlock expected = StartSettings();
+  SetCardZone(&expected, 2);
+  expected.sub.frontFrameRate = 15;
+  expected.sub.videoQuality = 1;
+  expected.sub.parkFrameRate = 10;
+  expected.sub.parkMode = 4;
+  expected.sub.fixedWord = 1;
+  std::memset(expected.sub.carPlate, 0, sizeof expected.sub.carPlate);
+  EncodeCarPlate(&expected, "XY9", false, -1);
+  (void)SetFieldText(expected.userName[1], "guest");
+  (void)SetFieldText(expected.password[1], "pw2");
+  expected.speedUnit = 1;
+
+  CStoReader disk;
+  ASSERT_TRUE(disk.OpenFile(image, CStoReader::kRead));
+  CardSettingsBlock onCard{};
+  ASSERT_TRUE(LoadCardSettings(disk, &onCard));
+  expected.magic = onCard.magic;
+  expected.sub.magic = onCard.sub.magic;
+  expected.sub.check = onCard.sub.check;
+  expected.cardId = onCard.cardId;
+  expected.check = onCard.check;
+  EXPECT_EQ(std::memcmp(&onCard, &expected, sizeof expected), 0);
+  EXPECT_EQ(std::memcmp(&S().cardSettings, &onCard, sizeof onCard), 0);
+
+  const auto& thresholds = GsensorThresholdSet(1);
+  const std::string camera = CameraScript(21);  // the default middle step of both cameras
+  const struct {
+    const char* name;
+    std::string bytes;
+  } files[] = {
+      {"videonorm.vfg", VideoNormRecord(false)},
+      {"rec_mode.cfg", RecModeRecord(1)},
+      {"sensor.gse", GsensorRecord(3, 1, thresholds)},
+      {"sensor.gse2", GsensorRecord(3, 1, thresholds)},
+      {"sensor2.gse", Gsensor2Record(3, 1)},
+      {"sensor2.gse2", Gsensor2Record(3, 1)},
+      {"tovrinsetting.cbs", SettingsFileRecord(expected)},
+      {"tovrinsetting.cbs2", SettingsFileRecord(expected)},
+      {"camera1.cfg", camera},
+      {"camera1.cfg2", camera},
+      {"camera1A.cfg", camera},
+      {"camera1A.cfg2", camera},
+      {"camera2.cfg", camera},
+      {"camera2.cfg2", camera},
+      {"video.vcf", VideoConfigRecord(0, 15, 1)},
+      {"video.vcf2", VideoConfigRecord(0, 15, 1)},
+      {"rearcam.rcf", RearCamRecord(false)},
+      {"rearcam.rcf2", RearCamRecord(false)},
+      {"cardata.cdf", CarDataRecord({true, false, "XY9", ""})},
+      {"recaudio.acf", RecAudioRecord(true)},
+      {"recaudio.acf2", RecAudioRecord(true)},
+      {"User_DST.dst", DstRecord(false)},
+  };
+  for (const auto& f : files) EXPECT_EQ(CardFile(f.name), f.bytes) << f.name;
+  EXPECT_FALSE(CardFile("cartime.cts")) << "written only with Time Setting";
+  EXPECT_EQ(CardListing().find(".tmp"), std::string::npos) << CardListing();
+
+  EXPECT_EQ(g_appConfig.Get(cfg::kTimeZone), 2);
+  EXPECT_EQ(S().timeOffset, 3600);
+  EXPECT_EQ(d.Logic().SpeedUnit(), 1);
+}
+
+// A Save the card cannot take is refused before anything is written: the
+// card image, its files, the settings in memory and "Config.ini" stay as
+// they were, and the dialog stays open with the reason.
+TEST_F(ConfigDlgTest, ARefusedSaveChangesNothing) {
+  const struct {
+    const char* name;
+    std::function<void(CConfigDlg&)> edit;
+    const char* message;
+    int parkRate;  // where the park frame-rate list moves, -1: unchanged
+  } cases[] = {
+      {"park frame rate above the frame rate",
+       [](CConfigDlg& d) {
+         ComboOf(d, 1090)->setCurrentIndex(1);  // CIF: 5 .. 30
+         ComboOf(d, 1089)->setCurrentIndex(0);  // 5
+         ComboOf(d, 1298)->setCurrentIndex(4);  // 20
+         ComboOf(d, 1093)->setCurrentIndex(3);  // a zone change is not kept either
+       },
+       "Parking video frame rate than video frame rate", 1},
+      {"a user name with a blank",
+       [](CConfigDlg& d) {
+         EditOf(d, 1092)->setText("ad min");
+         ComboOf(d, 1093)->setCurrentIndex(3);
+       },
+       "Please enter Half-size characters for setting user name and password.", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CConfigDlg d(dlg.get());
+    d.OnInitDialog();
+    const CardSettingsBlock memory = S().cardSettings;
+    const TimeSeconds offset = S().timeOffset;
+    const std::uint64_t card = Digest(image), ini = Digest(ConfigIni());
+    const int parkBefore = ComboOf(d, 1298)->currentIndex();
+    responder->notices.clear();
+    c.edit(d);
+    d.OnBnClickedSave();
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    EXPECT_EQ(responder->notices, QStringList{c.message});
+    EXPECT_EQ(ComboOf(d, 1298)->currentIndex(), c.parkRate < 0 ? parkBefore : c.parkRate);
+    EXPECT_EQ(Digest(image), card);
+    EXPECT_EQ(Digest(ConfigIni()), ini);
+    EXPECT_EQ(std::memcmp(&S().cardSettings, &memory, sizeof memory), 0);
+    EXPECT_EQ(S().timeOffset, offset);
+  }
+}
+
+// Cancel after edits writes nothing anywhere.
+TEST_F(ConfigDlgTest, CancelWritesNothing) {
+  CConfigDlg d(dlg.get());
+  d.OnInitDialog();
+  const std::uint64_t card = Digest(image), ini = Digest(ConfigIni());
+  const CardSettingsBlock memory = S().cardSettings;
+  ComboOf(d, 1093)->setCurrentIndex(5);
+  EditOf(d, 1120)->setText("ZZ1");
+  qobject_cast<QPushButton*>(d.Control(2))->click();
+  EXPECT_EQ(d.result(), QDialog::Rejected);
+  EXPECT_EQ(Digest(image), card);
+  EXPECT_EQ(Digest(ConfigIni()), ini);
+  EXPECT_EQ(std::memcmp(&S().cardSettings, &memory, sizeof memory), 0);
+}
