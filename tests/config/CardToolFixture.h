@@ -15,6 +15,11 @@
 constexpr std::int64_t kFatOffset = 62 * 512;  // first partition of the disk-head image
 constexpr int kFatKiB = 166346 / 2;  // 1 KiB clusters, as on the recorder's cards (enough for FAT32)
 
+struct CardLayout {
+  bool fat = true;         // a FAT partition (the disk-head image and mkfs.fat); else a bare card
+  std::string mountPoint;  // the partition is mounted there (a folder standing in)
+};
+
 class CardToolTest : public PlayerWindowTest {
  protected:
   void SetUp() override {
@@ -23,21 +28,34 @@ class CardToolTest : public PlayerWindowTest {
     if (!ProgramExists("mcopy") || !ProgramExists("mkfs.fat")) GTEST_SKIP() << "mtools and mkfs.fat are needed";
   }
 
-  // A card in reader sdb with settings sector `settings` (card id set here)
-  // and a fresh FAT partition; the window is open on it.
-  void OpenCard(CardSettingsBlock settings) {
+  // A card in reader sdb with settings sector `settings` (card id set here);
+  // the window is open on it.
+  void OpenCard(CardSettingsBlock settings, const CardLayout& layout = {}) {
+    dlg.reset();  // a card opened before is taken out first
+    udev->Remove("sdb");
+    WriteFile(dir.File("mountinfo"), "");
+    std::remove(dir.File("sdb.img").c_str());
     CardFixture card;
     card.blocks.clear();
-    image = MakeCard("sdb", card);
-    const ProgramResult mkfs =
-        RunProgram({"mkfs.fat", "-F", "32", "-s", "2", "--offset", "62", image, std::to_string(kFatKiB)});
-    ASSERT_EQ(mkfs.exitCode, 0) << mkfs.output;
+    image = MakeCard("sdb", card, {}, layout.fat);
+    if (layout.fat) {
+      const ProgramResult mkfs =
+          RunProgram({"mkfs.fat", "-F", "32", "-s", "2", "--offset", "62", image, std::to_string(kFatKiB)});
+      ASSERT_EQ(mkfs.exitCode, 0) << mkfs.output;
+    }
     CStoReader disk;
     ASSERT_TRUE(disk.OpenFile(image, CStoReader::kReadWrite));
     settings.cardId = card.cardId;
     ASSERT_TRUE(SaveCardSettings(disk, &settings));
     disk.Close();
-    udev->Add(FakeDisk("sdb", image, 512LL << 20, true));
+    const BlockDeviceRecord sdb = FakeDisk("sdb", image, 512LL << 20, true);
+    udev->Add(sdb);
+    if (!layout.mountPoint.empty()) {
+      const BlockDeviceRecord part = FakePartition(sdb, 1, dir.File("sdb1"));
+      udev->Add(part);
+      WriteFile(dir.File("mountinfo"), "90 32 " + std::to_string(part.major) + ":" + std::to_string(part.minor) +
+                                           " / " + layout.mountPoint + " rw - vfat " + part.devnode + " rw\n");
+    }
     Open();
     ASSERT_TRUE(dlg->SelectSourceDrive(image));
     ASSERT_EQ(S().cardRootPath, image);

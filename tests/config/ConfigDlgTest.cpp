@@ -7,6 +7,7 @@
 #include "config/core/ModelOptions.h"
 #include "config/core/RecorderFiles.h"
 #include "config/core/TimeZones.h"
+#include "platform/AtomicFile.h"
 #include "player/core/ConfigKeys.h"
 #include "player/ui/ConfigDlg.h"
 #include "tests/config/CardToolFixture.h"
@@ -193,4 +194,84 @@ TEST_F(ConfigDlgTest, CancelWritesNothing) {
   EXPECT_EQ(Digest(image), card);
   EXPECT_EQ(Digest(ConfigIni()), ini);
   EXPECT_EQ(std::memcmp(&S().cardSettings, &memory, sizeof memory), 0);
+}
+
+// A mounted partition is written through its mount point (never behind the
+// kernel's back), a card without a FAT partition gets its settings sector
+// alone; a file that cannot be written is reported and keeps the sector,
+// memory and "Config.ini" as they were.
+TEST_F(CardToolTest, TheFilesGoWhereTheCardKeepsThemAndAFailedWriteIsReported) {
+  const std::string mnt = dir.File("mnt");
+  ASSERT_EQ(RunProgram({"mkdir", "-p", mnt}).exitCode, 0);
+  enum class Where { kMountPoint, kNowhere, kUnwritable };
+  const struct {
+    const char* name;
+    CardLayout layout;
+    Where where;
+  } cases[] = {
+      {"mounted partition", {true, mnt}, Where::kMountPoint},
+      {"card without a FAT partition", {false, ""}, Where::kNowhere},
+      {"car_set is not a folder", {true, mnt}, Where::kUnwritable},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(RunProgram({"rm", "-rf", mnt + "/car_set"}).exitCode, 0);
+    if (c.where == Where::kUnwritable) WriteFile(mnt + "/car_set", "a file");
+    OpenCard(StartSettings(), c.layout);
+    CConfigDlg d(dlg.get());
+    d.OnInitDialog();
+    EXPECT_EQ(d.Logic().CardHasFiles(), c.where != Where::kNowhere);
+    const std::uint64_t card = Digest(image), ini = Digest(ConfigIni());
+    const CardSettingsBlock memory = S().cardSettings;
+    responder->notices.clear();
+    ComboOf(d, 1089)->setCurrentIndex(0);  // 15
+    ComboOf(d, 1093)->setCurrentIndex(2);
+    d.OnBnClickedSave();
+
+    CStoReader disk;
+    ASSERT_TRUE(disk.OpenFile(image, CStoReader::kRead));
+    CardSettingsBlock onCard{};
+    ASSERT_TRUE(LoadCardSettings(disk, &onCard));
+    if (c.where == Where::kUnwritable) {
+      EXPECT_NE(d.result(), QDialog::Accepted);
+      ASSERT_EQ(responder->notices.size(), 1);
+      EXPECT_TRUE(responder->notices[0].startsWith("Cannot write the configuration files to the card.\n"))
+          << responder->notices[0].toStdString();
+      EXPECT_EQ(Digest(image), card);
+      EXPECT_EQ(Digest(ConfigIni()), ini);
+      EXPECT_EQ(std::memcmp(&S().cardSettings, &memory, sizeof memory), 0);
+      continue;
+    }
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(onCard.sub.frontFrameRate, 15u);
+    const bool mounted = c.where == Where::kMountPoint;
+    std::string onMount;
+    EXPECT_EQ(ReadWholeFile(mnt + "/car_set/video.vcf", &onMount, 1 << 10) == FileRead::kOk, mounted);
+    if (mounted) {
+      EXPECT_EQ(onMount, VideoConfigRecord(0, 15, 0));
+    }
+    if (c.layout.fat) {
+      EXPECT_FALSE(CardFile("video.vcf")) << "nothing written into a mounted partition's disk";
+    }
+  }
+}
+
+// A G-sensor file with a bad check word falls back on the model's defaults;
+// defaults the lists do not hold show no level, and Save then leaves the
+// G-sensor files alone instead of writing a level that does not exist.
+TEST_F(ConfigDlgTest, ModelDefaultsOutsideTheListsAreNotUsed) {
+  ASSERT_TRUE(g_appConfig.WriteInt("Default", "GsensorCar_DfValue", 7));
+  ASSERT_TRUE(g_appConfig.WriteInt("Default", "GsensorCarLevel_DfValue", 9));
+  std::string damaged = GsensorRecord(3, 1, GsensorThresholdSet(1));
+  damaged.back() ^= 0x01;
+  PutCardFile(carset::kSensor, damaged);
+  CConfigDlg d(dlg.get());
+  d.OnInitDialog();
+  EXPECT_EQ(d.Logic().Form().gsensorMode, 0);
+  EXPECT_EQ(d.Logic().Form().gsensorLevel, kNoSelection);
+  EXPECT_EQ(ComboOf(d, 1095)->currentIndex(), -1);
+  d.OnBnClickedSave();
+  ASSERT_EQ(d.result(), QDialog::Accepted) << responder->notices.join("|").toStdString();
+  EXPECT_EQ(CardFile(carset::kSensor), damaged);
+  EXPECT_FALSE(CardFile(carset::kSensor2));
 }
