@@ -9,6 +9,7 @@
 #include "player/ui/ConfigDlg.h"
 #include "player/ui/DiskDlg.h"
 #include "player/ui/MainDlg.h"
+#include "player/ui/MapDlg.h"
 #include "player/ui/WiFiConfigDlg.h"
 
 void CMainDlg::OnConfiguration() {
@@ -18,6 +19,7 @@ void CMainDlg::OnConfiguration() {
     m_session.passwordPassed = true;
   }
   m_diskDlg->hide();
+  if (!m_mapDlg->IsDocked()) m_mapDlg->hide();
   if (m_configBusy) return;
   m_configBusy = true;
   CConfigDlg dlg(this);
