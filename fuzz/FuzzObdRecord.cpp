@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/source/ObdRecord.h"
+#include "engine/storage/ObdRecord.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // A copy of exactly `size` bytes, so a read past the record is caught.

@@ -1,6 +1,6 @@
 #include "engine/decode/TimeRecord.h"
 
-#include "engine/source/HexField.h"
+#include "engine/storage/HexField.h"
 
 std::optional<std::int64_t> ParseTimeRecord(const std::uint8_t* record, std::size_t size) {
   if (!record || size < kTimeRecordSize) return std::nullopt;

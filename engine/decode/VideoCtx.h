@@ -20,7 +20,7 @@
 #include "engine/decode/CodecCtx.h"
 #include "engine/present/SurfaceRenderCtx.h"
 #include "engine/queues/MediaPacket.h"
-#include "engine/source/ObdRecord.h"
+#include "engine/storage/ObdRecord.h"
 #include "engine/thread/MyThread.h"
 
 class CNlpCtrl;

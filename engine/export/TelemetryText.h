@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/source/ObdRecord.h"
+#include "engine/storage/ObdRecord.h"
 
 struct TelemetryUnits {
   int speedUnit = 0;        // cues: 0 km/h, 1 mile/h, 2 knot

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/source/ObdRecord.h"
+#include "engine/storage/ObdRecord.h"
 #include "engine/source/RmcSentence.h"
 
 namespace {

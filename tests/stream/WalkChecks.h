@@ -6,7 +6,7 @@
 #include <cstring>
 #include <map>
 
-#include "engine/source/ObdRecord.h"
+#include "engine/storage/ObdRecord.h"
 #include "engine/source/RmcSentence.h"
 #include "tests/stream/SourceHarness.h"
 #include "tests/stream/StreamExpect.h"

@@ -1,6 +1,6 @@
-#include "engine/source/ObdRecord.h"
+#include "engine/storage/ObdRecord.h"
 
-#include "engine/source/HexField.h"
+#include "engine/storage/HexField.h"
 
 namespace {
 

@@ -1,0 +1,126 @@
+// Layers point down only: a folder of the product may include its own
+// headers and those of folders below it, never one above it. The order is
+// written here and, the same, in docs/architecture.md.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Bottom to top. A file belongs to the longest folder of the list its path
+// starts with.
+const std::vector<std::string> kLayers = {
+    "common",          "platform",       "engine/storage", "engine/thread",  "engine/queues",
+    "engine/present",  "engine/export",  "engine/source",  "engine/decode",  "engine/audio",
+    "engine/controller", "config",       "player/core",    "resources/skin", "player/skin",
+    "player/ui",       "player/app",
+};
+
+// Includes that still point up, each to go with the move that mends it.
+// The test fails when one is gone, so the list only shrinks.
+const std::vector<std::string> kKnownUpward = {
+    "engine/audio/AudioCtx.cpp -> engine/controller/NlpCtrl.h",
+    "engine/decode/VideoCtx.cpp -> engine/controller/NlpCtrl.h",
+    "engine/export/BackupWriter.h -> engine/controller/RunResult.h",
+    "engine/export/RecordCtx.cpp -> engine/controller/NlpCtrl.h",
+    "engine/source/ChannelDemux.cpp -> engine/controller/NlpCtrl.h",
+    "engine/source/SourceBackup.cpp -> engine/controller/NlpCtrl.h",
+    "engine/source/SourceBoxCtx.cpp -> engine/controller/NlpCtrl.h",
+    "engine/source/SourceBoxCtx.h -> engine/controller/RunResult.h",
+};
+
+// The rank of the layer a project path belongs to; -1 for none.
+int LayerOf(const std::string& path) {
+  int best = -1;
+  std::size_t bestLength = 0;
+  for (std::size_t i = 0; i < kLayers.size(); ++i) {
+    const std::string& layer = kLayers[i];
+    if (path.compare(0, layer.size(), layer) == 0 && path.size() > layer.size() && path[layer.size()] == '/' &&
+        layer.size() > bestLength) {
+      best = int(i);
+      bestLength = layer.size();
+    }
+  }
+  return best;
+}
+
+struct Include {
+  std::string file;  // relative to the project
+  int line;
+  std::string target;
+};
+
+std::vector<Include> ProductIncludes(const fs::path& root) {
+  static const std::regex kQuoted(R"re(^\s*#\s*include\s*"([^"]+)")re");
+  std::vector<Include> out;
+  for (const std::string& layer : kLayers) {
+    if (!fs::is_directory(root / layer)) continue;
+    for (const auto& entry : fs::recursive_directory_iterator(root / layer)) {
+      const std::string ext = entry.path().extension().string();
+      if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
+      std::ifstream in(entry.path());
+      std::string text;
+      int number = 0;
+      while (std::getline(in, text)) {
+        ++number;
+        std::smatch m;
+        if (std::regex_search(text, m, kQuoted))
+          out.push_back({fs::relative(entry.path(), root).generic_string(), number, m[1]});
+      }
+    }
+  }
+  return out;
+}
+
+const fs::path kRoot = TOV_SOURCE_DIR;
+
+}  // namespace
+
+// Every quoted include of the product names a folder of the list at or
+// below the including file's own.
+TEST(Structure, NoFolderIncludesOneAboveIt) {
+  const std::vector<Include> includes = ProductIncludes(kRoot);
+  ASSERT_GT(includes.size(), 100u) << "the product's files were not found under " << kRoot;
+  std::vector<std::string> upward;
+  std::ostringstream report;
+  for (const Include& inc : includes) {
+    const int from = LayerOf(inc.file);
+    const int to = LayerOf(inc.target);
+    const std::string pair = inc.file + " -> " + inc.target;
+    if (to < 0) {
+      report << inc.file << ":" << inc.line << " includes " << inc.target << ", which is in no layer\n";
+    } else if (to > from) {
+      upward.push_back(pair);
+      if (std::find(kKnownUpward.begin(), kKnownUpward.end(), pair) == kKnownUpward.end())
+        report << inc.file << ":" << inc.line << " (" << kLayers[std::size_t(from)] << ") includes " << inc.target
+               << " (" << kLayers[std::size_t(to)] << "), a layer above it\n";
+    }
+  }
+  for (const std::string& known : kKnownUpward) {
+    if (std::find(upward.begin(), upward.end(), known) == upward.end())
+      report << "\"" << known << "\" no longer points up: take it off the list of known ones\n";
+  }
+  EXPECT_TRUE(report.str().empty()) << report.str();
+}
+
+// The order the architecture page shows is the one checked here.
+TEST(Structure, ArchitecturePageShowsTheSameOrder) {
+  std::ifstream in(kRoot / "docs/architecture.md");
+  ASSERT_TRUE(in) << "no docs/architecture.md";
+  std::string expected;
+  for (const std::string& layer : kLayers) expected += (expected.empty() ? "`" : " < `") + layer + "`";
+  std::string text, line;
+  while (std::getline(in, line)) text += line + " ";
+  // The page may wrap the order over lines.
+  text = std::regex_replace(text, std::regex(R"(\s+)"), " ");
+  EXPECT_NE(text.find(expected), std::string::npos) << "docs/architecture.md should show the layers as\n" << expected;
+}
