@@ -21,7 +21,7 @@ namespace {
 const std::vector<std::string> kLayers = {
     "common",          "platform",       "engine/storage", "engine/thread",  "engine/queues",
     "engine/present",  "engine/export",  "engine/source",  "engine/decode",  "engine/audio",
-    "engine/controller", "config",       "player/core",    "resources/skin", "player/skin",
+    "engine/controller", "config",       "player/core",    "resources",      "player/skin",
     "player/ui",       "player/app",
 };
 
@@ -53,6 +53,11 @@ int LayerOf(const std::string& path) {
   return best;
 }
 
+// Files the build writes beside the sources (Qt's moc output).
+bool IsGenerated(const std::string& name) {
+  return name.ends_with(".moc") || name.starts_with("moc_") || name.starts_with("ui_");
+}
+
 struct Include {
   std::string file;  // relative to the project
   int line;
@@ -73,7 +78,7 @@ std::vector<Include> ProductIncludes(const fs::path& root) {
       while (std::getline(in, text)) {
         ++number;
         std::smatch m;
-        if (std::regex_search(text, m, kQuoted))
+        if (std::regex_search(text, m, kQuoted) && !IsGenerated(m[1]))
           out.push_back({fs::relative(entry.path(), root).generic_string(), number, m[1]});
       }
     }
