@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "config/core/DefaultCardConfig.h"
 #include "config/core/ModelOptions.h"
 #include "config/core/RecorderFiles.h"
 #include "config/core/TimeZones.h"
@@ -274,4 +275,41 @@ TEST_F(ConfigDlgTest, ModelDefaultsOutsideTheListsAreNotUsed) {
   ASSERT_EQ(d.result(), QDialog::Accepted) << responder->notices.join("|").toStdString();
   EXPECT_EQ(CardFile(carset::kSensor), damaged);
   EXPECT_FALSE(CardFile(carset::kSensor2));
+}
+
+// A restored card gets the default file set (no recording mode, settings
+// file or clock file) and a sector of defaults that reads back with the
+// card's own id.
+TEST_F(ConfigDlgTest, ARestoredCardGetsTheDefaultFilesAndSector) {
+  const CameraValues camera{1, 11, 21, 31, 41};
+  CardSettingsBlock current{};
+  std::string error;
+  ASSERT_TRUE(WriteDefaultCardConfig(S().cardDisk, camera, camera, GsensorThresholdSet(1), &current, &error)) << error;
+  const struct {
+    const char* name;
+    std::optional<std::string> bytes;
+  } files[] = {
+      {"sensor.gse", GsensorRecord(0, 0, GsensorThresholdSet(1))},
+      {"sensor2.gse2", Gsensor2Record(0, 0)},
+      {"camera1A.cfg", CameraScript(1)},
+      {"camera2.cfg2", CameraScript(1)},
+      {"video.vcf2", VideoConfigRecord(0, 0, 0)},
+      {"rearcam.rcf", RearCamRecord(false)},
+      {"cardata.cdf", CarDataRecord({})},
+      {"recaudio.acf2", RecAudioRecord(false)},
+      {"videonorm.vfg", VideoNormRecord(false)},
+      {"User_DST.dst", DstRecord(false)},
+      {"rec_mode.cfg", std::nullopt},
+      {"tovrinsetting.cbs", std::nullopt},
+      {"cartime.cts", std::nullopt},
+  };
+  for (const auto& f : files) EXPECT_EQ(CardFile(f.name), f.bytes) << f.name;
+
+  CStoReader disk;
+  ASSERT_TRUE(disk.OpenFile(image, CStoReader::kRead));
+  CardSettingsBlock onCard{};
+  EXPECT_FALSE(LoadCardSettings(disk, &onCard)) << "card id 0 is not the header's";
+  EXPECT_EQ(current.cardId, CardFixture{}.cardId);
+  EXPECT_EQ(current.sub.frontFrameRate, 15u);
+  EXPECT_EQ(FieldText(current.userName[0]), "");
 }
