@@ -22,6 +22,6 @@ void Report(const std::string& name, double value, const char* unit = "");
 double BestSeconds(int runs, const std::function<void()>& body);
 // Wall-clock seconds of running a program with an argument list.
 double ProgramSeconds(const std::vector<std::string>& argv);
-// Makes the offscreen QGuiApplication the engine's pictures and overlay
-// need, once for the whole run.
+// Makes the offscreen application the engine's pictures and overlay and
+// the map page need, once for the whole run.
 void EnsureGuiApp();

@@ -4,9 +4,10 @@
 #include <utility>
 #include <vector>
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include "bench/Bench.h"
+#include "player/ui/MapDlg.h"
 #include "tests/support/RunProgram.h"
 
 namespace {
@@ -32,7 +33,8 @@ void EnsureGuiApp() {
   static char* argv[] = {name, nullptr};
   if (!QCoreApplication::instance()) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QGuiApplication(argc, argv);  // lives for the rest of the run
+    PrepareWebEngine();
+    new QApplication(argc, argv);  // lives for the rest of the run; the map needs widgets
   }
 }
 

@@ -15,7 +15,7 @@ bool IsIdentifier(std::string_view name) {
 
 // Element ids and values here are ours: digits, letters, '.', '-' and '_'.
 std::string ElementWrites(std::initializer_list<std::pair<const char*, std::string>> values) {
-  std::string s = "(function(v){for(var k in v){var e=document.getElementById(k);if(e)e.value=v[k];}})({";
+  std::string s = "__mapSet({";
   bool first = true;
   for (const auto& [id, text] : values) {
     if (!first) s += ',';
@@ -29,6 +29,10 @@ std::string ElementWrites(std::initializer_list<std::pair<const char*, std::stri
   s += "});";
   return s;
 }
+
+// Defined once at the head of every batch, so a fix's writes stay one call.
+constexpr char kSetterScript[] =
+    "var __mapSet=function(v){for(var k in v){var e=document.getElementById(k);if(e)e.value=v[k];}};\n";
 
 }  // namespace
 
@@ -65,6 +69,7 @@ std::string MapCallScript(std::string_view name) {
 
 bool MapScriptBatch::Add(const std::string& statement) {
   const bool first = m_script.empty();
+  if (first) m_script = kSetterScript;
   m_script += statement;
   m_script += '\n';
   return first;

@@ -6,8 +6,9 @@
 'use strict';
 
 var map = null;
-var track = null;       // the polyline through every drawn point
-var segments = [];      // clickable pieces, each carrying its video time
+var trackPoints = [];   // every drawn point of the track, in order
+var pieces = [];        // the clickable line through them, in pieces
+var segments = [];      // the video time of the step from trackPoints[i] to [i + 1]
 var markers = [];       // "Start Point", then the car or "End Point"
 var icons = [];         // the 16 heading icons, north first, clockwise
 var lng = 0, lat = 0;   // the last point drawn
@@ -16,7 +17,14 @@ var lastIndex = null;
 var segmentStart = null;
 var unusable = false;
 var panTarget = null;   // panning waits for the next frame: a burst of fixes pans once
+var dirtyPieces = [];   // pieces with points not drawn yet, redrawn once a frame
+var framePending = false;
 var host = null;
+
+// A piece of the line holds at most this many points: adding a point redraws
+// only its piece, so a long drive costs the same for every fix.
+var kPiecePoints = 64;
+var kLineStyle = { color: '#FF0000', opacity: 0.5, weight: 7 };
 
 var kTileUrl = 'https://tile.openstreetmap.org/{z}/{x}/{y}.png';
 var kAttribution = '&copy; <a href="https://www.openstreetmap.org/copyright">OpenStreetMap</a> contributors';
@@ -71,8 +79,7 @@ function setMap() {
     tiles.on('tileerror', function () { notice.style.display = 'block'; });
     tiles.on('tileload', function () { notice.style.display = 'none'; });
     tiles.addTo(map);
-    track = L.polyline([], { color: '#FF0000', opacity: 0.5, weight: 1 }).addTo(map);
-    segments = [];
+    clearPaths();
     return true;
   } catch (e) {
     fail();
@@ -85,43 +92,93 @@ function hideAllMarkers() {
   markers = [];
 }
 
-function hideLastMarker() {
-  if (markers.length >= 2) map.removeLayer(markers.pop());
-}
-
 function addMarker(point, title, icon) {
   var options = { title: title };
   if (icon) options.icon = icon;
   markers.push(L.marker(point, options).addTo(map));
 }
 
+// The car moves to the new point: the same marker, turned when its heading
+// changes (cheaper than a new marker for every fix).
+function moveCar(point, icon) {
+  var car = markers.length >= 2 ? markers[markers.length - 1] : null;
+  if (!car || car.options.title !== 'Car Point') {
+    addMarker(point, 'Car Point', icon);
+    return;
+  }
+  car.setLatLng(point);
+  if (car.options.icon !== icon) car.setIcon(icon);
+}
+
 function clearPaths() {
   if (!map) return;
-  track.setLatLngs([]);
-  for (var i = 0; i < segments.length; ++i) map.removeLayer(segments[i]);
+  for (var i = 0; i < pieces.length; ++i) map.removeLayer(pieces[i]);
+  pieces = [];
+  dirtyPieces = [];
+  trackPoints = [];
   segments = [];
 }
 
+// The step nearest to the clicked point, by distance on the screen.
+function segmentAt(latlng) {
+  var p = map.latLngToLayerPoint(latlng);
+  var best = -1, bestDistance = Infinity;
+  var previous = trackPoints.length ? map.latLngToLayerPoint(trackPoints[0]) : null;
+  for (var i = 1; i < trackPoints.length; ++i) {
+    var next = map.latLngToLayerPoint(trackPoints[i]);
+    var d = L.LineUtil.pointToSegmentDistance(p, previous, next);
+    if (d < bestDistance) { bestDistance = d; best = i - 1; }
+    previous = next;
+  }
+  return best;
+}
+
+function onLineClick(e) {
+  try {
+    var i = segmentAt(e.latlng);
+    if (i < 0) return;
+    window.external.OnSelectRoad(segments[i]);
+    clearPaths();
+  } catch (err) {}
+}
+
 function addSegment(from, to, videoTime) {
-  var segment = L.polyline([from, to], { color: '#FF0000', opacity: 0.5, weight: 7 });
-  segment.videoTime = videoTime;
-  segment.on('click', function () {
-    try {
-      window.external.OnSelectRoad(segment.videoTime);
-      clearPaths();
-    } catch (e) {}
-  });
-  segments.push(segment.addTo(map));
+  var piece = pieces.length ? pieces[pieces.length - 1] : null;
+  if (!piece || piece.points.length >= kPiecePoints) {
+    piece = L.polyline([from], kLineStyle).on('click', onLineClick).addTo(map);
+    piece.points = [from];
+    pieces.push(piece);
+  }
+  piece.points.push(to);
+  if (!piece.dirty) {
+    piece.dirty = true;
+    dirtyPieces.push(piece);
+  }
+  segments.push(videoTime);
+  requestFrame();
+}
+
+// What a burst of fixes changed is drawn once, in the next frame.
+function drawFrame() {
+  framePending = false;
+  for (var i = 0; i < dirtyPieces.length; ++i) {
+    dirtyPieces[i].dirty = false;
+    if (map.hasLayer(dirtyPieces[i])) dirtyPieces[i].setLatLngs(dirtyPieces[i].points);
+  }
+  dirtyPieces = [];
+  if (panTarget) map.panTo(panTarget, { animate: false });
+  panTarget = null;
+}
+
+function requestFrame() {
+  if (framePending) return;
+  framePending = true;
+  requestAnimationFrame(drawFrame);
 }
 
 function schedulePan(point) {
-  var pending = panTarget !== null;
   panTarget = point;
-  if (pending) return;
-  requestAnimationFrame(function () {
-    if (map && panTarget) map.panTo(panTarget, { animate: false });
-    panTarget = null;
-  });
+  requestFrame();
 }
 
 function drawPoint() {
@@ -159,15 +216,13 @@ function drawPoint() {
     clearPaths();
     addMarker(point, 'Start Point');
     segmentStart = point;
-  } else {
-    hideLastMarker();
   }
-  addMarker(point, 'Car Point', icons[iconIndex(number('AngleBar'))]);
-  if (track.getLatLngs().length > 0) {
+  moveCar(point, icons[iconIndex(number('AngleBar'))]);
+  if (trackPoints.length > 0) {
     addSegment(segmentStart, point, parseInt(field('videoTime'), 10) || 0);
     segmentStart = point;
   }
-  track.addLatLng(point);
+  trackPoints.push(point);
   lng = newLng;
   lat = newLat;
   schedulePan(point);
@@ -185,17 +240,18 @@ function refreshMap() {
 // What is drawn, for the program's checks: the track, the segments' times
 // and the markers with their titles and heading icons.
 function routeState() {
-  var points = track ? track.getLatLngs().map(function (p) { return [p.lat, p.lng]; }) : [];
+  var points = trackPoints.map(function (p) { return [p.lat, p.lng]; });
   return JSON.stringify({
     ready: map !== null,
     unusable: unusable,
     leaflet: typeof L === 'undefined' ? '' : L.version,
     points: points,
-    segments: segments.map(function (s) { return s.videoTime; }),
+    segments: segments,
     markers: markers.map(function (m) {
       var p = m.getLatLng();
       return { title: m.options.title, lat: p.lat, lng: p.lng, icon: icons.indexOf(m.options.icon) };
     }),
+    drawn: !framePending,
     notice: document.getElementById('map_notice').style.display === 'block'
   });
 }

@@ -147,7 +147,8 @@ TEST_F(MapPageTest, AClickOnTheTrackSeeksToItsTimeAndRestartsTheTrack) {
   ASSERT_EQ(segments.size(), 9);
   QSignalSpy cleared(map.get(), &CMapDlg::GsensorClearRequested);
   QSignalSpy seek(map.get(), &CMapDlg::SeekRequested);
-  RunScript(map->Page(), "segments[4].fire('click'); true");
+  RunScript(map->Page(), R"(var p = trackPoints;
+      pieces[0].fire('click', { latlng: L.latLng((p[4].lat + p[5].lat) / 2, (p[4].lng + p[5].lng) / 2) }); true)");
   ASSERT_TRUE(WaitUntil([&] { return seek.count() > 0; })) << "the click never reached the program";
   EXPECT_EQ(cleared.count(), 1);
   EXPECT_EQ(seek.takeFirst()[0].toUInt(), quint32(segments[4].toInt()));
@@ -170,7 +171,7 @@ TEST_F(MapPageTest, OnlyTheRoadSelectionCallbackIsOfferedToThePage) {
   for (int i = 0; i < 13; ++i) Feed(drive[i], 100 + i);
   ASSERT_EQ(State()["segments"].toArray().size(), 2);
   QSignalSpy seek(map.get(), &CMapDlg::SeekRequested);
-  RunScript(map->Page(), "segments[0].fire('click'); true");
+  RunScript(map->Page(), "pieces[0].fire('click', { latlng: trackPoints[1] }); true");
   EXPECT_TRUE(WaitUntil([&] { return seek.count() > 0; })) << "the host object is gone";
 }
 
