@@ -40,7 +40,13 @@ void BackupBlocks::Add(const LoadedEntry& e, const std::string& path) {
   if (e.rec.lastChunkSeq > lastSeq) lastSeq = e.rec.lastChunkSeq;
 }
 
-BackupBlocks CollectRowBlocks(const IndexWalker& walker, const RecordingList& list, const std::vector<int>& rows) {
+namespace {
+
+// Hands every block of the rows (list order) to `take` with its row's file;
+// a row whose place no longer holds its block makes the whole set stale.
+template <class Take>
+BackupBlocks CollectFromRows(const IndexWalker& walker, const RecordingList& list, const std::vector<int>& rows,
+                             Take take) {
   BackupBlocks out;
   const std::vector<const LoadedEntry*> all = WalkAll(walker);
   for (int row : rows) {
@@ -52,30 +58,26 @@ BackupBlocks CollectRowBlocks(const IndexWalker& walker, const RecordingList& li
       return out;
     }
     const std::string& path = list.Entries()[std::size_t(row)].sourcePath;
-    for (std::size_t i = places->first; i < places->second; ++i) out.Add(*all[i], path);
+    for (std::size_t i = places->first; i < places->second; ++i)
+      if (take(*all[i])) out.Add(*all[i], path);
   }
   return out;
 }
 
+}  // namespace
+
+BackupBlocks CollectRowBlocks(const IndexWalker& walker, const RecordingList& list, const std::vector<int>& rows) {
+  return CollectFromRows(walker, list, rows, [](const LoadedEntry&) { return true; });
+}
+
 BackupBlocks CollectRangeBlocks(const IndexWalker& walker, const RecordingList& list, TimeSeconds start,
                                 TimeSeconds end, TimeSeconds timeOffset) {
-  BackupBlocks out;
-  const std::vector<const LoadedEntry*> all = WalkAll(walker);
-  for (int row = 0; row < int(list.Entries().size()); ++row) {
-    const auto places = RowPlaces(all, list, row);
-    if (!places) {
-      out = {};
-      out.stale = true;
-      return out;
-    }
-    const std::string& path = list.Entries()[std::size_t(row)].sourcePath;
-    for (std::size_t i = places->first; i < places->second; ++i) {
-      const LoadedEntry& e = *all[i];
-      const TimeSeconds shift = 3600 * TimeSeconds(e.rec.hourOffset) + timeOffset;
-      if (e.Start() + shift < end && e.End() + shift > start) out.Add(e, path);
-    }
-  }
-  return out;
+  std::vector<int> rows(list.Entries().size());
+  for (std::size_t r = 0; r < rows.size(); ++r) rows[r] = int(r);
+  return CollectFromRows(walker, list, rows, [&](const LoadedEntry& e) {
+    const TimeSeconds shift = 3600 * TimeSeconds(e.rec.hourOffset) + timeOffset;
+    return e.Start() + shift < end && e.End() + shift > start;
+  });
 }
 
 std::string ValidateBackupRange(const RecordingList& list, TimeSeconds start, TimeSeconds end,

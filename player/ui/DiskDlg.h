@@ -1,10 +1,11 @@
 #pragma once
 // The recordings and backup dialog: where recordings come from (removable
 // storage, a local disk, a backup file), the list of the source's
-// recordings, and the folders and time range of a backup. A modeless child
-// of the main window that hides instead of closing. It shows the session's
-// state and hands every action to the sources logic; it keeps none of its
-// own but its widgets. GUI thread only.
+// recordings, and the folders, format, time range and progress of a backup.
+// A modeless child of the main window that hides instead of closing. It
+// shows the session's state and hands every action to the sources logic or
+// to its BackupControl (the run of a backup or export); it keeps no state
+// of its own but its widgets. GUI thread only.
 
 #include <QDialog>
 #include <array>

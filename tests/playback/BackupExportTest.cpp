@@ -138,14 +138,6 @@ class BackupExportTest : public PlayerWindowTest {
 
 const WallSeconds kT = MakeWall(2026, 5, 14, 8, 0, 0);
 
-// A block of 16 chunks of plain data (no streams): enough for a raw copy.
-FixtureBlock PlainBlock(int k, WallSeconds start, std::uint16_t slotType, bool locked) {
-  FixtureBlock b = MakeBlocks({k, std::uint32_t(k + 1), std::uint32_t(k * 16 + 1), start, 1, 16, 1, 5})[0];
-  b.chunks[0].eventType = slotType;
-  b.chunks[3].locked = locked;
-  return b;
-}
-
 }  // namespace
 
 // Two rows go into one ".sd" file named after the moment of the click, in a
@@ -185,8 +177,8 @@ TEST_F(BackupExportTest, TwoRowsIntoOneFileThatListsAndPlays) {
 // those after the last row with the last row.
 TEST_F(BackupExportTest, RowsTakeTheHiddenRecordingsAfterThem) {
   CardFixture card = ScenarioCard("equal");
-  card.blocks = {PlainBlock(0, kT, kEventNone, false), PlainBlock(1, kT + 100, kEventGsensor, true),
-                 PlainBlock(2, kT + 200, kEventNone, true), PlainBlock(3, kT + 300, kEventGsensor, true)};
+  card.blocks = {ListedBlock(0, kT, kEventNone, false), ListedBlock(1, kT + 100, kEventGsensor, true),
+                 ListedBlock(2, kT + 200, kEventNone, true), ListedBlock(3, kT + 300, kEventGsensor, true)};
   std::string error;
   const std::string source = dir.File("four.sd");
   ASSERT_TRUE(WriteSdFile(card, source, true, &error)) << error;
@@ -352,5 +344,71 @@ TEST_F(BackupExportTest, UnwritableFolderFailsAndTheNextRunStarts) {
     SetFolder(dir.File("again " + std::to_string(format)));
     EXPECT_EQ(Backup(format, Offer::No), Report("Completed!"));
     EXPECT_FALSE(Files(Folder()).isEmpty());
+  }
+}
+
+// Mark In and Mark Out while a recording plays, then Mark Save: only the
+// marked seconds of the current recording are exported.
+TEST_F(BackupExportTest, MarkSaveExportsTheMarkedRange) {
+  CNlpCtrl* ctrl = dlg->Controller();
+  ASSERT_TRUE(dlg->Playback().OpenRecording(0));
+  ASSERT_TRUE(WaitFor([&] { return EngGetPlayTime(ctrl, 0) > Span(0).start + 2; }, 20000));
+  dlg->OnCommand(kIdMarkIn);
+  const TimeSeconds in = d->RangePicker(false);
+  ASSERT_TRUE(WaitFor([&] { return EngGetPlayTime(ctrl, 0) + S().timeOffset >= in + 3; }, 20000));
+  dlg->OnCommand(kIdMarkOut);
+  const TimeSeconds out = d->RangePicker(true);
+  ASSERT_GT(out, in);
+  d->FormatCombo()->setCurrentIndex(1);
+  responder->AnswerQuestion(false);
+  dlg->OnCommand(kIdMarkSave);
+  ASSERT_TRUE(WaitFor([&] { return !responder->notices.isEmpty() && responder->ScriptDone(); }, 120000));
+  EXPECT_EQ(responder->notices.back().toStdString(), Report("Completed!"));
+  EXPECT_EQ(d->RangePicker(false), in);
+  EXPECT_EQ(d->RangePicker(true), out);
+  const QStringList avi = Files(Folder(), {"*Cam1.avi"});
+  ASSERT_EQ(avi.size(), 1);
+  const ProbedAvi probe = ProbeAvi(Folder() + "/" + avi.front().toStdString());
+  ASSERT_TRUE(probe.ok) << probe.error;
+  EXPECT_FALSE(probe.Video().empty());
+  EXPECT_LE(probe.Video().size(), std::size_t(25 * (out - in + 2))) << "the marked seconds, not the recording's 40";
+}
+
+// The rows came from a backup file, and the engine has since opened another
+// (as the search does): the file is read again and the blocks are taken
+// from that fresh index, never from the old one. When the file no longer
+// holds the listed blocks, the list is read again and nothing is copied.
+TEST_F(BackupExportTest, RowsOfABackupFileAreTakenFromThatFileReadAgain) {
+  CardFixture four = ScenarioCard("equal");
+  four.blocks = {ListedBlock(0, kT, kEventNone, false), ListedBlock(1, kT + 100, kEventNone, true)};
+  std::string error;
+  const std::string other = dir.File("other.sd");
+  ASSERT_TRUE(WriteSdFile(four, other, true, &error)) << error;
+  struct Case {
+    const char* name;
+    bool replaced;  // the listed file was replaced by another recording meanwhile
+  } cases[] = {{"same file", false}, {"file replaced", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string listed = dir.File(std::string(c.name) + ".sd");
+    fs::copy_file(DemoBackupFile(), listed, fs::copy_options::overwrite_existing);
+    Load(listed);
+    SetFolder(dir.File(std::string("from ") + c.name));
+    EngOpenSource(dlg->Controller(), other);
+    ASSERT_NE(EngReadIndex(dlg->Controller()), nullptr);
+    if (c.replaced) fs::copy_file(other, listed, fs::copy_options::overwrite_existing);
+    Select({0, 2});
+    const std::string text = Backup(0, c.replaced ? Offer::None : Offer::No);
+    if (c.replaced) {
+      EXPECT_EQ(text, "The recording list was out of date and has been read again.");
+      EXPECT_FALSE(fs::exists(Folder()));
+      EXPECT_EQ(S().recordings.Entries().size(), 2u) << "the file's rows now";
+    } else {
+      EXPECT_EQ(text, Report("Completed!"));
+      const QStringList files = Files(Folder());
+      ASSERT_EQ(files.size(), 1);
+      EXPECT_EQ(ListedBlocks(Folder() + "/" + files.front().toStdString()), (std::vector<std::uint32_t>{1, 3}));
+    }
+    ExpectIdle();
   }
 }

@@ -35,6 +35,15 @@ struct CardAccount {
   const char* password;
 };
 
+// Block k of 16 plain chunks (no streams), 5 a second: its first event slot
+// of `slotType`; a locked block starts a recording of its own.
+inline FixtureBlock ListedBlock(int k, WallSeconds start, std::uint16_t slotType, bool locked) {
+  FixtureBlock b = MakeBlocks({k, std::uint32_t(k + 1), std::uint32_t(k * 16 + 1), start, 1, 16, 1, 5})[0];
+  b.chunks[0].eventType = slotType;
+  b.chunks[3].locked = locked;
+  return b;
+}
+
 class PlayerWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -43,13 +43,6 @@ class RecordingsDialogTest : public PlayerWindowTest {
 
 const WallSeconds kT = MakeWall(2026, 5, 14, 8, 0, 0);
 
-FixtureBlock Block(int k, WallSeconds start, std::uint16_t slotType, bool locked) {
-  FixtureBlock b = MakeBlocks({k, std::uint32_t(k + 1), std::uint32_t(k * 16 + 1), start, 1, 16, 1, 5})[0];
-  b.chunks[0].eventType = slotType;
-  b.chunks[3].locked = locked;
-  return b;
-}
-
 }  // namespace
 
 // The card's recordings fill both lists; a click on the event-type header
@@ -58,8 +51,8 @@ FixtureBlock Block(int k, WallSeconds start, std::uint16_t slotType, bool locked
 TEST_F(RecordingsDialogTest, ListsFiltersAndOpensACardsRecordings) {
   ScopedTimeZone tz("CET-1CEST,M3.5.0,M10.5.0/3");
   CardFixture card = ScenarioCard("equal");
-  card.blocks = {Block(0, kT, kEventNone, false), Block(1, kT + 100, kEventGsensor, true),
-                 Block(2, kT + 200, kEventNone, true), Block(3, kT + 300, kEventGsensor, true)};
+  card.blocks = {ListedBlock(0, kT, kEventNone, false), ListedBlock(1, kT + 100, kEventGsensor, true),
+                 ListedBlock(2, kT + 200, kEventNone, true), ListedBlock(3, kT + 300, kEventGsensor, true)};
   Open();
   Insert("sdb", MakeCard("sdb", card));
   ASSERT_TRUE(WaitFor([&] { return Playing(); }));
@@ -111,8 +104,8 @@ TEST_F(RecordingsDialogTest, WithoutACardTheOffsetIsTheZonesStandardHours) {
 TEST_F(RecordingsDialogTest, BackupModeKeepsChecksAndSelectionTogether) {
   ScopedTimeZone tz("UTC0");
   CardFixture card = ScenarioCard("equal");
-  card.blocks = {Block(0, kT, kEventNone, false), Block(1, kT + 100, kEventNone, true),
-                 Block(2, kT + 200, kEventNone, true)};
+  card.blocks = {ListedBlock(0, kT, kEventNone, false), ListedBlock(1, kT + 100, kEventNone, true),
+                 ListedBlock(2, kT + 200, kEventNone, true)};
   Open();
   Insert("sdb", MakeCard("sdb", card));
   ASSERT_TRUE(WaitFor([&] { return Playing(); }));
@@ -197,7 +190,7 @@ TEST_F(RecordingsDialogTest, SearchFindsTheBackupFileHoldingATime) {
   const std::string folder = dir.File("backups");
   ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
   CardFixture later = ScenarioCard("equal");
-  later.blocks = {Block(0, kT + 7200, kEventNone, false), Block(1, kT + 7203, kEventNone, false)};
+  later.blocks = {ListedBlock(0, kT + 7200, kEventNone, false), ListedBlock(1, kT + 7203, kEventNone, false)};
   std::string error;
   ASSERT_TRUE(WriteSdFile(ScenarioCard("equal"), folder + "/a.sd", false, &error)) << error;
   ASSERT_TRUE(WriteSdFile(later, folder + "/b.sd", false, &error)) << error;
