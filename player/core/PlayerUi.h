@@ -58,6 +58,8 @@ class PlayerUi {
   virtual void BackupFinished() = 0;  // the Backup button enabled again
   virtual void SetCaption(const std::string& text) = 0;
   virtual void TimelineChanged() = 0;  // calendar marks and timelines
+  // The card settings' speed unit changed (a card's settings were read).
+  virtual void SpeedUnitChanged() = 0;
 
   // The older recorder's player: true when it started (the viewer then closes).
   virtual bool LaunchOlderPlayer() = 0;

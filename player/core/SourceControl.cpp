@@ -114,7 +114,10 @@ bool SourceControl::OpenCardSource(const std::string& text) {
     return false;
   }
   const int disk = m_s.cardDisk;
-  if (!LoadCardSettings(disk, &m_s.cardSettings)) {
+  const bool settingsRead = LoadCardSettings(disk, &m_s.cardSettings);
+  // The card's unit (or the defaults' for a damaged sector) replaces the configured one.
+  m_ui.SpeedUnitChanged();
+  if (!settingsRead) {
     m_s.cardSettings.magic = 0;  // nothing in an invalid sector counts as a password
     m_s.passwordPassed = true;
   } else if (!m_play.CheckPlaybackPassword()) {

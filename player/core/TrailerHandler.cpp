@@ -6,17 +6,16 @@ TrailerHandler::TrailerHandler(MapViewFeed& map, TrailerHooks hooks) : m_map(map
 
 void TrailerHandler::OnTrailerReady() {
   if (!m_hooks.fetchTrailer(&m_last)) return;
-  const TimeSeconds time = CardTimeToTime(m_last.time);
   if (m_hooks.exportRunning()) {
     // The channels are not on screen: nothing but the progress moves.
-    m_hooks.exportProgress(time, m_last.chunkSeq);
+    m_hooks.exportProgress(m_last);
     return;
   }
   std::uint32_t first = 0;
   std::memcpy(&first, &m_last, sizeof first);
   if (first == 0) return;  // the engine had no trailer yet
   m_curves.Append(m_last);
-  m_map.SetVideoTime(static_cast<std::int32_t>(time));
+  m_map.SetVideoTime(static_cast<std::int32_t>(CardTimeToTime(m_last.time)));
   // The text need not be terminated inside the trailer.
   char sentence[kTrailerTextSize + 1] = {};
   std::memcpy(sentence, m_last.text, kTrailerTextSize);

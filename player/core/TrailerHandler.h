@@ -20,8 +20,8 @@ struct TrailerHooks {
   std::function<bool(ChunkTrailer*)> fetchTrailer;
   // A backup or export of the recordings dialog runs.
   std::function<bool()> exportRunning;
-  // Its progress from the trailer just copied (card seconds, chunk number).
-  std::function<void(TimeSeconds trailerTime, std::uint32_t chunkSeq)> exportProgress;
+  // Its progress from the trailer just copied.
+  std::function<void(const ChunkTrailer&)> exportProgress;
   // Repaints the speedometer, the chart and the compass.
   std::function<void()> redrawInstruments;
   // Milliseconds of a steady clock (wraps like a 32-bit tick count).

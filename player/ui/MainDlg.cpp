@@ -18,6 +18,7 @@
 #include "player/core/CardWatcher.h"
 #include "player/core/PlaybackControl.h"
 #include "player/core/SourceControl.h"
+#include "player/core/TrailerHandler.h"
 #include "player/skin/BitmapSlider.h"
 #include "player/skin/DigiStatic.h"
 #include "player/skin/VxSkinButton.h"
@@ -77,6 +78,7 @@ bool CMainDlg::OnInitDialog() {
   m_ioDlg = new IOdlg(this);
   m_mapDlg = new CMapDlg(this);
   ConnectMapView();
+  CreateInstruments();
   CreateLists();
   ApplySkinTable();
   PlaceModeControls();
@@ -124,9 +126,10 @@ void CMainDlg::ApplyEngineSettings() {
     EngSetObdOsdFont(m_ctrl, g_appConfig.Get(cfg::kShowEdrLeft), g_appConfig.Get(cfg::kShowEdrTop),
                      static_cast<std::uint32_t>(g_appConfig.Get(cfg::kShowEdrColor)),
                      g_appConfig.Get(cfg::kShowEdrFontSize), g_appConfig.Get(cfg::kShowEdrFontName));
-  m_speedUnit = g_appConfig.Get(cfg::kSetEdrSpeed);
+  // Until a card's settings are read, the unit is the one last configured.
+  m_session.cardSettings.speedUnit = static_cast<std::uint32_t>(g_appConfig.Get(cfg::kSetEdrSpeed));
   m_temperatureUnit = g_appConfig.Get(cfg::kSetEdrTemperature);
-  EngSetObdUnits(m_ctrl, m_speedUnit, m_temperatureUnit);
+  EngSetObdUnits(m_ctrl, SpeedUnit(), m_temperatureUnit);
   // No card settings yet: the local zone's whole hours.
   m_session.timeOffset = LocalZoneOffset();
   EngSetTimeOffset(m_ctrl, m_session.timeOffset);
@@ -249,7 +252,7 @@ void CMainDlg::PlaceModeControls() {
   m_volumeSlider->SetRange(0, kVolumeSteps);
   m_volumeSlider->SetPos(kVolumeIndexFull);
   m_volumeSlider->SetPageSize(10);
-  // The calendar and the hour and minute timelines take their places here.
+  PlaceInstruments();
 }
 
 void CMainDlg::ApplyStartLayout() {
@@ -380,29 +383,16 @@ void CMainDlg::OnTimer(int id) {
   m_play->OnTimer(id, FrameButtonHeld(kIdPrevFrame) || FrameButtonHeld(kIdNextFrame));
 }
 
-// A repaint only draws; the timer's work stays with the timer.
-void CMainDlg::paintEvent(QPaintEvent* e) {
-  CVxSkinDialog::paintEvent(e);
-  QPainter p(this);
-  DrawInstruments(p);
-}
+// A repaint only draws; the timer's work stays with the timer. The
+// instruments and the timelines are widgets that paint themselves.
+void CMainDlg::paintEvent(QPaintEvent* e) { CVxSkinDialog::paintEvent(e); }
 
 void CMainDlg::OnDataEnd(qintptr channel) {
   if (!m_diskDlg->Backups().OnDataEnd(int(channel))) m_play->OnDataEnd(int(channel));
 }
 
 void CMainDlg::OnTrailerReady() {
-  // While a backup or export runs, a trailer only moves its progress.
-  if (m_session.backupBusy) {
-    ChunkTrailer trailer{};
-    if (EngGetLastTrailer(m_ctrl, &trailer)) m_diskDlg->UpdateBackupProgress(trailer);
-    return;
-  }
-  // The G-sensor samples, the map and the instruments follow the trailer here.
-}
-
-void CMainDlg::DrawInstruments(QPainter&) {
-  // The G-sensor curves, the compass and the speedometer are drawn here.
+  if (m_trailers) m_trailers->OnTrailerReady();
 }
 
 // ---- commands ---------------------------------------------------------------

@@ -29,6 +29,11 @@ class SourceControl;
 class CDigiStatic;
 class CDiskDlg;
 class CMapDlg;
+class CCompassView;
+class CGsensorChart;
+class CSpeedUnitPicture;
+class CTimelinePanel;
+class TrailerHandler;
 class CNlpCtrl;
 class CPanelDlg;
 class CVxSkinButton;
@@ -78,6 +83,9 @@ class CMainDlg : public CVxSkinDialog, public PlayerUi {
   void OnChannelShow(int channel, bool show);
   void OnDataEnd(qintptr channel);
   void OnTrailerReady();
+  // The speedometer, the G-sensor chart and the compass from the map view's
+  // fix and the sample window; the map view calls it after a refresh too.
+  void RedrawInstruments();
   void OnChannelWindowDocked(CPanelDlg*) {}
   void OnChannelWindowFullScreen(CPanelDlg*) {}
   bool KeepRatio() const { return m_keepRatio; }
@@ -104,6 +112,14 @@ class CMainDlg : public CVxSkinDialog, public PlayerUi {
   SourceControl& Sources() { return *m_sources; }
   CardDetection& Detection() { return *m_detect; }
   CDiskDlg* DiskDlg() const { return m_diskDlg; }
+  CMapDlg* MapDlg() const { return m_mapDlg; }
+  TrailerHandler& Trailers() { return *m_trailers; }
+  CTimelinePanel* Timeline() const { return m_timeline; }
+  CGsensorChart* Chart() const { return m_chart; }
+  CCompassView* Compass() const { return m_compass; }
+  CSpeedUnitPicture* SpeedUnitPicture() const { return m_speedUnitPicture; }
+  // 0 km/h, 1 mph, 2 knots: the card settings' unit, which the overlay uses too.
+  int SpeedUnit() const { return static_cast<int>(m_session.cardSettings.speedUnit); }
   // The card password check on `block` (null: the open card's settings),
   // the prompt over `parent` (null: this window); and the disk-head repair.
   // For the windows that prepare cards.
@@ -181,6 +197,7 @@ class CMainDlg : public CVxSkinDialog, public PlayerUi {
   void BackupFinished() override;
   void SetCaption(const std::string& text) override;
   void TimelineChanged() override;
+  void SpeedUnitChanged() override;
 
  private:
   void ChooseUiMode();
@@ -198,7 +215,8 @@ class CMainDlg : public CVxSkinDialog, public PlayerUi {
   bool PlaybackCommand(int id);
   bool FrameButtonHeld(int id) const;
   void OnRecordListDoubleClicked();
-  void DrawInstruments(class QPainter& p);
+  void CreateInstruments();
+  void PlaceInstruments();
   void RunRefreshPass();
   void OnMapCommand();
   void OnDitMapCommand();
@@ -225,6 +243,11 @@ class CMainDlg : public CVxSkinDialog, public PlayerUi {
   CVxSkinSldButton2* m_markBar = nullptr;
   CBitmapSlider* m_volumeSlider = nullptr;
   CDigiStatic* m_speedReadout = nullptr;
+  CSpeedUnitPicture* m_speedUnitPicture = nullptr;
+  CGsensorChart* m_chart = nullptr;
+  CCompassView* m_compass = nullptr;
+  CTimelinePanel* m_timeline = nullptr;
+  std::unique_ptr<TrailerHandler> m_trailers;
   QTreeWidget* m_recordList = nullptr;
   QTreeWidget* m_settingsList = nullptr;
 
@@ -245,7 +268,7 @@ class CMainDlg : public CVxSkinDialog, public PlayerUi {
   CCardWatcher* m_cardWatcher = nullptr;
   QTimer* m_stepTimer = nullptr;  // the frame-step repeat while a step button is held
   QWidget* m_promptParent = nullptr;  // where the next password prompt opens, null: here
-  int m_speedUnit = 0, m_temperatureUnit = 0;
+  int m_temperatureUnit = 0;
   bool m_formatBusy = false, m_configBusy = false;
   bool m_someChannelBlank = false;
   bool m_refreshRepeat = false;

@@ -162,9 +162,6 @@ void CMainDlg::StopPlayViews() {
   }
 }
 
-void CMainDlg::ClearGsensorSamples() {}
-void CMainDlg::ResetMapTrack() { m_mapDlg->ResetTrack(); }
-
 // A click on the drawn track seeks there; the map restarts its track after.
 void CMainDlg::ConnectMapView() {
   connect(m_mapDlg, &CMapDlg::GsensorClearRequested, this, [this] { ClearGsensorSamples(); });
@@ -173,7 +170,6 @@ void CMainDlg::ConnectMapView() {
   });
 }
 
-void CMainDlg::FollowPlaybackTime(TimeSeconds) {}
 void CMainDlg::FetchTelemetry() { OnTrailerReady(); }
 
 void CMainDlg::PlayControlsChanged() {
@@ -196,8 +192,6 @@ bool CMainDlg::ChannelWindowVisible(int channel) {
   const CPanelDlg* panel = ChannelWindow(channel);
   return panel && panel->isVisible();
 }
-
-GpsFix CMainDlg::LastFix() { return {}; }
 
 std::string CMainDlg::SnapshotFolder() { return m_diskDlg->SnapshotFolder().toStdString(); }
 
@@ -232,7 +226,6 @@ void CMainDlg::SetRangePicker(bool end, TimeSeconds localTime) { m_diskDlg->SetR
 void CMainDlg::SetBackupProgress(int percent) { m_diskDlg->SetProgress(percent); }
 void CMainDlg::BackupFinished() { m_diskDlg->Backups().OnBackupFinished(); }
 void CMainDlg::SetCaption(const std::string& text) { setWindowTitle(QString::fromStdString(text)); }
-void CMainDlg::TimelineChanged() {}
 
 void CMainDlg::SyncRecordListSelection() { m_diskDlg->SyncRecordListSelection(m_session.currentRecording); }
 

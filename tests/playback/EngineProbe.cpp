@@ -16,3 +16,4 @@ bool EngineSoundPlaying(CNlpCtrl* ctrl) {
   const CAudioCtx* a = ctrl->AudioThread(0);
   return a && a->Sink() && a->Sink()->IsPlaying();
 }
+int EngineOverlaySpeedUnit(CNlpCtrl* ctrl) { return ctrl->Osd().Copy().speedUnit; }

@@ -10,3 +10,5 @@ bool EnginePaused(CNlpCtrl* ctrl);
 bool EngineRunActive(CNlpCtrl* ctrl);
 // Channel 0's sound is playing on a device.
 bool EngineSoundPlaying(CNlpCtrl* ctrl);
+// The speed unit the overlay draws with.
+int EngineOverlaySpeedUnit(CNlpCtrl* ctrl);

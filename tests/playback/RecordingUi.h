@@ -46,5 +46,6 @@ struct RecordingUi : PlayerUi {
   void BackupFinished() override {}
   void SetCaption(const std::string&) override {}
   void TimelineChanged() override {}
+  void SpeedUnitChanged() override {}
   bool LaunchOlderPlayer() override { return false; }
 };

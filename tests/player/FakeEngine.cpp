@@ -31,7 +31,7 @@ FAKE void EngSetChannelAudio(CNlpCtrl*, bool on, int c) {
 }
 FAKE void EngSetChannelDxva2(CNlpCtrl*, bool, int) {}
 FAKE void EngSetChannelCrop(CNlpCtrl*, int, int, int, int, int) {}
-FAKE void EngSetObdUnits(CNlpCtrl*, int, int) {}
+FAKE void EngSetObdUnits(CNlpCtrl*, int speedUnit, int) { g_state.speedUnit = speedUnit; }
 FAKE bool EngSetObdOsdFont(CNlpCtrl*, int, int, std::uint32_t, int, const std::string&) { return true; }
 FAKE void EngSetInfoOsd(CNlpCtrl*, bool, std::uint32_t) {}
 FAKE void EngSetTimeOffset(CNlpCtrl*, TimeSeconds) {}
@@ -62,7 +62,7 @@ FAKE const LoadedEntry* EngGetStartEntry(CNlpCtrl*) { return nullptr; }
 FAKE RunResult EngGetRunResult(CNlpCtrl*) { return {}; }
 FAKE void EngSetSpeed(CNlpCtrl*, double) {}
 FAKE void EngPause(CNlpCtrl*, bool) {}
-FAKE void EngSeek(CNlpCtrl*, TimeSeconds) {}
+FAKE void EngSeek(CNlpCtrl*, TimeSeconds t) { g_state.seeks.push_back(t); }
 FAKE void EngSetVolume(CNlpCtrl*, int volume, int c) {
   if (Valid(c)) g_state.volume[c] = volume;
 }
@@ -72,7 +72,11 @@ FAKE void EngRedrawAll(CNlpCtrl*) {}
 FAKE int EngGetVideoWidth(CNlpCtrl*, int c) { return Valid(c) ? g_state.width[c] : 0; }
 FAKE int EngGetVideoHeight(CNlpCtrl*, int c) { return Valid(c) ? g_state.height[c] : 0; }
 FAKE bool EngIsChannelBlank(CNlpCtrl*, int c) { return !Valid(c) || g_state.blank[c]; }
-FAKE bool EngGetLastTrailer(CNlpCtrl*, ChunkTrailer*) { return false; }
+FAKE bool EngGetLastTrailer(CNlpCtrl*, ChunkTrailer* out) {
+  if (!g_state.trailer) return false;
+  *out = *g_state.trailer;
+  return true;
+}
 FAKE int EngSnapshot(CNlpCtrl*, int, int, std::uint32_t, const std::string&) { return 0; }
 FAKE int EngSnapshotWithCaptions(CNlpCtrl*, int, int, std::uint32_t, const std::string&, const std::string&,
                                  const std::string&, const std::string&) {

@@ -5,8 +5,11 @@
 // wherever both are linked.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/storage/CardRecords.h"
 
 struct FakeEngineState {
   bool failCreate = false;
@@ -16,6 +19,9 @@ struct FakeEngineState {
   std::array<int, 8> volume{};
   std::array<bool, 8> audio{}, video{};
   std::vector<std::string> opened;
+  std::optional<ChunkTrailer> trailer;  // what EngGetLastTrailer copies
+  std::vector<TimeSeconds> seeks;
+  int speedUnit = -1;  // the overlay's unit, -1 until set
 };
 
 FakeEngineState& FakeEngine();

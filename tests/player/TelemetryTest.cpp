@@ -31,7 +31,7 @@ class TrailerHandlerTest : public ::testing::Test {
     return TrailerHandler(map, {
         .fetchTrailer = [this](ChunkTrailer* out) { return have ? (*out = next, true) : false; },
         .exportRunning = [this] { return exporting; },
-        .exportProgress = [this](TimeSeconds t, std::uint32_t seq) { progress.push_back({t, seq}); },
+        .exportProgress = [this](const ChunkTrailer& t) { progress.push_back({CardTimeToTime(t.time), t.chunkSeq}); },
         .redrawInstruments = [this] { ++redraws; },
         .tickMs = [this] { return now; },
     });
