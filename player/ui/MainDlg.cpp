@@ -30,6 +30,7 @@
 #include "player/ui/DiskDlg.h"
 #include "player/ui/EngineMessagePump.h"
 #include "player/ui/IoDlg.h"
+#include "player/ui/LayoutRectQt.h"
 #include "player/ui/MapDlg.h"
 #include "player/ui/OlderPlayer.h"
 #include "player/ui/PanelDlg.h"
@@ -38,7 +39,6 @@ namespace {
 
 constexpr int kTimerId1 = 1;
 
-QRect ToQRect(const LayoutRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 
 // The local time zone's standard offset in whole hours, as seconds: card
 // times never carry daylight saving, so neither does what is added to them.

@@ -12,14 +12,13 @@
 #include "player/ui/CompassView.h"
 #include "player/ui/DiskDlg.h"
 #include "player/ui/GsensorChart.h"
+#include "player/ui/LayoutRectQt.h"
 #include "player/ui/MainDlg.h"
 #include "player/ui/MapDlg.h"
 #include "player/ui/SpeedUnitPicture.h"
 #include "player/ui/TimelinePanel.h"
 
 namespace {
-
-QRect ToQRect(const LayoutRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 
 std::uint32_t SteadyTickMs() {
   using namespace std::chrono;

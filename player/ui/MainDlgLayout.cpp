@@ -7,11 +7,11 @@
 #include "player/core/AppConfig.h"
 #include "player/core/PlaybackControl.h"
 #include "player/ui/MainDlg.h"
+#include "player/ui/LayoutRectQt.h"
 #include "player/ui/MapDlg.h"
 #include "player/ui/PanelDlg.h"
 
 namespace {
-QRect ToQRect(const LayoutRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 QRect Span(const LayoutRect& from, const LayoutRect& to) {
   return QRect(QPoint(from.left, from.top), QPoint(to.right - 1, to.bottom - 1));
 }

@@ -25,6 +25,11 @@ class CTimelineGrid : public QWidget {
   int SetMarkCell(int column);
   int MarkCell() const { return m_mark; }
   void SetFocusCell(int column) { m_focus = column; }
+  // Neither focus nor mark on any cell.
+  void ClearSelection() {
+    m_focus = kNoCell;
+    SetMarkCell(kNoCell);
+  }
   int FocusCell() const { return m_focus; }
   // The cell's rectangle in the strip.
   QRect CellRect(int column) const;

@@ -1,10 +1,10 @@
 #include "player/ui/TimelinePanel.h"
 
+#include "player/ui/LayoutRectQt.h"
 #include "player/ui/MonthCalCtrlEx.h"
 #include "player/ui/TimelineGrid.h"
 
 namespace {
-QRect ToQRect(const LayoutRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 std::int64_t DayOf(const CivilDate& d) { return DaysFromCivil(d); }
 }  // namespace
 
@@ -74,18 +74,14 @@ void CTimelinePanel::OnDayChosen() {
 }
 
 void CTimelinePanel::OnHourClicked(int strip, int column) {
-  CTimelineGrid* other = m_grids[std::size_t(1 - strip)];
-  other->SetFocusCell(CTimelineGrid::kNoCell);
-  other->SetMarkCell(CTimelineGrid::kNoCell);
+  m_grids[std::size_t(1 - strip)]->ClearSelection();
   if (m_state.ClickHour(column + 12 * strip)) m_hooks.suspendFollow(true);
   ClearMinuteSelection();
   PaintMinutes();
 }
 
 void CTimelinePanel::OnMinuteClicked(int strip, int column) {
-  CTimelineGrid* other = m_grids[std::size_t(3 - strip)];
-  other->SetFocusCell(CTimelineGrid::kNoCell);
-  other->SetMarkCell(CTimelineGrid::kNoCell);
+  m_grids[std::size_t(3 - strip)]->ClearSelection();
   const std::optional<TimeSeconds> seek = m_state.ClickMinute(column + 30 * strip);
   if (!seek) return;  // a grey minute is only selected
   m_hooks.suspendFollow(false);
@@ -93,18 +89,12 @@ void CTimelinePanel::OnMinuteClicked(int strip, int column) {
 }
 
 void CTimelinePanel::ClearMinuteSelection() {
-  for (int i = 2; i < 4; ++i) {
-    m_grids[std::size_t(i)]->SetFocusCell(CTimelineGrid::kNoCell);
-    m_grids[std::size_t(i)]->SetMarkCell(CTimelineGrid::kNoCell);
-  }
+  m_grids[2]->ClearSelection();
+  m_grids[3]->ClearSelection();
 }
 
 void CTimelinePanel::ClearGridSelection() {
-  ClearMinuteSelection();
-  for (int i = 0; i < 2; ++i) {
-    m_grids[std::size_t(i)]->SetFocusCell(CTimelineGrid::kNoCell);
-    m_grids[std::size_t(i)]->SetMarkCell(CTimelineGrid::kNoCell);
-  }
+  for (CTimelineGrid* grid : m_grids) grid->ClearSelection();
 }
 
 void CTimelinePanel::PaintHours() {
