@@ -132,7 +132,6 @@ class CMainDlg : public CVxSkinDialog, public PlayerUi {
   // The configuration dialog's view of the window: the cameras' register
   // values and the units of the overlay and the subtitles.
   const std::array<std::array<int, 5>, 2>& CameraValues() const { return m_cameraValues; }
-  int SpeedUnit() const { return m_speedUnit; }
   int TemperatureUnit() const { return m_temperatureUnit; }
   // The Configuration and Wi-Fi commands (modal dialogs).
   void OnConfiguration();

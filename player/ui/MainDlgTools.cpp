@@ -29,12 +29,11 @@ void CMainDlg::OnConfiguration() {
 }
 
 void CMainDlg::ApplyUnits(int speedUnit, int temperatureUnit) {
-  m_speedUnit = speedUnit;
+  m_session.cardSettings.speedUnit = static_cast<std::uint32_t>(speedUnit);
   m_temperatureUnit = temperatureUnit;
-  EngSetObdUnits(m_ctrl, m_speedUnit, m_temperatureUnit);
-  (void)g_appConfig.Set(cfg::kSetEdrSpeed, m_speedUnit);
+  (void)g_appConfig.Set(cfg::kSetEdrSpeed, speedUnit);
   (void)g_appConfig.Set(cfg::kSetEdrTemperature, m_temperatureUnit);
-  update();
+  SpeedUnitChanged();
 }
 
 void CMainDlg::OnWifiSetting() {
