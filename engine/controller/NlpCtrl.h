@@ -268,7 +268,8 @@ class CNlpCtrl {
   std::size_t m_pathPos = 0;         // guarded by m_pathLock
 
   bool FailStart(const std::string& why);
-  void PrepareQueues(bool blocking);
+  // False when a queue's ring memory cannot be had.
+  [[nodiscard]] bool PrepareQueues(bool blocking);
   void StopThreads();
   // Sets the channel's sound volume on its audio thread, if one runs.
   void ApplyVolume(int channel, int volume);

@@ -63,11 +63,13 @@ bool CNlpCtrl::FailStart(const std::string& why) {
   return false;
 }
 
-void CNlpCtrl::PrepareQueues(bool blocking) {
+bool CNlpCtrl::PrepareQueues(bool blocking) {
+  bool ok = true;
   for (int c = 0; c < kChannelCount; ++c) {
-    VideoQueue(c)->Init(kVideoRingBytes, kVideoMaxPacket, blocking);
-    AudioQueue(c)->Init(kAudioRingBytes, kAudioMaxPacket, blocking);
+    ok = VideoQueue(c)->Init(kVideoRingBytes, kVideoMaxPacket, blocking) && ok;
+    ok = AudioQueue(c)->Init(kAudioRingBytes, kAudioMaxPacket, blocking) && ok;
   }
+  return ok;
 }
 
 bool CNlpCtrl::StartPlay(const LoadedEntry* entry, int eventIndex) {
@@ -77,7 +79,7 @@ bool CNlpCtrl::StartPlay(const LoadedEntry* entry, int eventIndex) {
   if (!IsPlayableType(type)) return FailStart(TypeRefusal(type));
   if (!CreateChannels()) return FailStart("Not enough memory to play");
   m_playing.store(true);
-  PrepareQueues(true);
+  if (!PrepareQueues(true)) return FailStart("Not enough memory to play");
   if (!StartChannelThreads()) return FailStart("The channels' threads cannot be started");
   for (int c = 0; c < kChannelCount; ++c) SetVolume(c, m_switches[std::size_t(c)].volume.load());
   if (!m_source.SetStart(entry, eventIndex) || !m_source.Start())
@@ -95,8 +97,8 @@ bool CNlpCtrl::StartBackup(const std::string& target, const LoadedEntry* const* 
   if (EndsWithAvi(target)) return FailStart("A raw backup is written to a \".sd\" file");
   if (!CreateChannels()) return FailStart("Not enough memory to back up");
   m_playing.store(true);
-  PrepareQueues(false);
   SettleRun({RunKind::Backup, RunState::Running, {}});
+  if (!PrepareQueues(false)) return FailStart("Not enough memory to back up");
   if (!StartRecording(true, target)) return FailStart(LastError());
   if (!m_source.SetBackupList(entries, count)) return FailStart("The chosen blocks cannot be backed up");
   if (!m_source.Start()) {
@@ -118,8 +120,8 @@ bool CNlpCtrl::StartExport(const std::string& target, const LoadedEntry* entry, 
   if (!IsPlayableType(d.type)) return FailStart(TypeRefusal(d.type));
   if (!CreateChannels()) return FailStart("Not enough memory to export");
   m_playing.store(true);
-  PrepareQueues(false);
   SettleRun({RunKind::Export, RunState::Running, {}});
+  if (!PrepareQueues(false)) return FailStart("Not enough memory to export");
   if (!StartRecording(true, target)) return FailStart(LastError());
   if (!m_source.SetRange(entry, eventIndex, start, end) || !m_source.Start())
     return FailStart("The source cannot be read: " + m_source.IndexError());
