@@ -21,6 +21,8 @@ packages=(
   libudev-dev udev dosfstools mtools fdisk util-linux
   # sound and fonts for headless runs
   pulseaudio fonts-dejavu-core
+  # the compass's narrow coordinate face
+  fonts-dejavu-extra
   # the viewer run as a user runs it, on a virtual screen, and its screenshots
   xvfb x11-apps
 )
