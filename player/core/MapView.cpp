@@ -87,6 +87,11 @@ void MapView::OnSelectRoad(int videoTime) {
   ResetTrack();
 }
 
+void MapView::StartTrackReplay(int track) {
+  ResetMap();
+  if (track != -1) m_replayTrack = track;
+}
+
 void MapView::Push() {
   if (!m_pageClosed && m_pageLoaded) m_host.PushElements(m_elements);
 }

@@ -72,6 +72,12 @@ class MapView {
   // -1 when the page cannot show a map.
   void OnSelectRoad(int videoTime);
 
+  // Map replay: replays a stored track (-1: the one chosen before) from a
+  // fresh map. No track is ever stored, so a replay ends as it starts, with
+  // the map reset; nothing waits for it.
+  void StartTrackReplay(int track);
+  int ReplayTrack() const { return m_replayTrack; }
+
   // False without a call while the page is closed or not loaded.
   bool CallPageFunctionIfReady(std::string_view name);
 
@@ -90,6 +96,7 @@ class MapView {
   MapElements m_elements;
   double m_defaultLng = 0, m_defaultLat = 0;
   int m_fixCounter = 0;
+  int m_replayTrack = -1;
   bool m_pageLoaded = false;
   bool m_pageClosed = false;
   bool m_mapUnavailable = false;

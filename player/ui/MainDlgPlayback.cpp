@@ -73,8 +73,17 @@ bool CMainDlg::PlaybackCommand(int id) {
     case kIdPrevFrame: p.FrameStep(false); break;
     case kIdBackwardPlay: p.BackwardPlay(); break;
     case kIdPause: p.Pause(); break;
-    case kIdStop: p.Stop(); break;
-    case kIdPlay: p.Play(); break;
+    // In the map-replay layout Play replays the map's track and Stop has
+    // nothing of the engine's to stop.
+    case kIdStop:
+      if (!m_mapReplay) p.Stop();
+      break;
+    case kIdPlay:
+      if (m_mapReplay)
+        m_mapDlg->StartTrackReplay(-1);
+      else
+        p.Play();
+      break;
     case kIdNextFrame: p.FrameStep(true); break;
     case kIdNextFile: p.NextFile(); break;
     case kIdSlower: p.Slower(); break;

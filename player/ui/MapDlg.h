@@ -42,6 +42,8 @@ class CMapDlg : public QWidget, public MapViewFeed, private MapHost {
   // The last fix, speed and course, as the instruments show them.
   MapFix Fix() const override;
   bool RefreshMap() { return m_view.RefreshMap(); }
+  // Play in the map-replay layout: see MapView::StartTrackReplay.
+  void StartTrackReplay(int track) { m_view.StartTrackReplay(track); }
   // The page said it cannot show a map: the Map command leaves it hidden.
   bool MapUnavailable() const { return m_view.MapUnavailable(); }
   const MapView& View() const { return m_view; }

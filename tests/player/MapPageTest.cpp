@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QMessageBox>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -15,6 +16,7 @@
 #include <QTcpSocket>
 #include <QWebEnginePage>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -30,15 +32,7 @@ namespace {
 
 constexpr int kPageDeadlineMs = 60000;  // a loaded machine starts Chromium slowly
 
-// Runs the event loop until `done` or the deadline; false at the deadline.
-bool WaitUntil(const std::function<bool()>& done, int ms = kPageDeadlineMs) {
-  QDeadlineTimer deadline(ms);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
+bool WaitForPage(const std::function<bool()>& done) { return WaitUntil(done, kPageDeadlineMs); }
 
 QVariant RunScript(QWebEnginePage* page, const QString& script) {
   QVariant result;
@@ -47,7 +41,7 @@ QVariant RunScript(QWebEnginePage* page, const QString& script) {
     result = v;
     done = true;
   });
-  EXPECT_TRUE(WaitUntil([&] { return done; })) << "no answer from the page to " << script.toStdString();
+  EXPECT_TRUE(WaitForPage([&] { return done; })) << "no answer from the page to " << script.toStdString();
   return result;
 }
 
@@ -83,7 +77,7 @@ class MapPageTest : public ::testing::Test {
     map = std::make_unique<CMapDlg>(nullptr);
     map->resize(500, 380);
     map->show();
-    ASSERT_TRUE(WaitUntil([&] { return map->View().PageLoaded(); })) << "the map page never finished loading";
+    ASSERT_TRUE(WaitForPage([&] { return map->View().PageLoaded(); })) << "the map page never finished loading";
   }
   QJsonObject State() {
     map->FlushPageCalls();
@@ -149,7 +143,7 @@ TEST_F(MapPageTest, AClickOnTheTrackSeeksToItsTimeAndRestartsTheTrack) {
   QSignalSpy seek(map.get(), &CMapDlg::SeekRequested);
   RunScript(map->Page(), R"(var p = trackPoints;
       pieces[0].fire('click', { latlng: L.latLng((p[4].lat + p[5].lat) / 2, (p[4].lng + p[5].lng) / 2) }); true)");
-  ASSERT_TRUE(WaitUntil([&] { return seek.count() > 0; })) << "the click never reached the program";
+  ASSERT_TRUE(WaitForPage([&] { return seek.count() > 0; })) << "the click never reached the program";
   EXPECT_EQ(cleared.count(), 1);
   EXPECT_EQ(seek.takeFirst()[0].toUInt(), quint32(segments[4].toInt()));
   EXPECT_TRUE(State()["points"].toArray().isEmpty());
@@ -172,7 +166,7 @@ TEST_F(MapPageTest, OnlyTheRoadSelectionCallbackIsOfferedToThePage) {
   ASSERT_EQ(State()["segments"].toArray().size(), 2);
   QSignalSpy seek(map.get(), &CMapDlg::SeekRequested);
   RunScript(map->Page(), "pieces[0].fire('click', { latlng: trackPoints[1] }); true");
-  EXPECT_TRUE(WaitUntil([&] { return seek.count() > 0; })) << "the host object is gone";
+  EXPECT_TRUE(WaitForPage([&] { return seek.count() > 0; })) << "the host object is gone";
 }
 
 TEST_F(MapPageTest, AMapPageBesideTheProgramTakesThePlaceOfTheBuiltInOne) {
@@ -221,8 +215,24 @@ TEST_F(MapPageTest, ARemoteScriptIsRefusedWhileATileImageMayLoad) {
       var i = new Image(); i.onerror = i.onload = function () { window.imageDone = true; };
       i.src = '%1/tile.png'; true)")
                                  .arg(base));
-  ASSERT_TRUE(WaitUntil([&] {
+  ASSERT_TRUE(WaitForPage([&] {
     return RunScript(map->Page(), "window.scriptRefused && window.imageDone").toBool();
   })) << "neither refusal nor image came";
   EXPECT_EQ(requested, QStringList{"/tile.png"});
+}
+
+TEST_F(MapPageTest, APageThatFailsToLoadIsReportedOnceAndNothingWaitsOnIt) {
+  // The page named beside the program is gone by the time it is read.
+  WriteText(program.File("mapdlg.htm"), "<html></html>");
+  map = std::make_unique<CMapDlg>(nullptr);
+  std::remove(program.File("mapdlg.htm").c_str());
+  ASSERT_TRUE(WaitForPage([&] { return map->View().PageLoaded(); })) << "the load never ended";
+  const std::vector<DemoFix> drive = DemoDrive(14);
+  for (int i = 0; i < 14; ++i) {
+    Feed(drive[i], 100 + i);
+    DrainEvents();
+  }
+  map->ResetMap();
+  EXPECT_EQ(map->findChildren<QMessageBox*>().size(), 1);
+  EXPECT_FALSE(map->RefreshMap());
 }

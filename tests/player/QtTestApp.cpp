@@ -1,6 +1,7 @@
 #include "tests/player/QtTestApp.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -49,6 +50,15 @@ void SendLeave(QWidget* w) {
 
 void DrainEvents() {
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+bool WaitUntil(const std::function<bool()>& done, int ms) {
+  QDeadlineTimer deadline(ms);
+  while (!done()) {
+    if (deadline.hasExpired()) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
 }
 
 bool MessageRecorder::event(QEvent* e) {

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 #include "player/skin/WindowMessage.h"
@@ -19,6 +20,8 @@ void SendMouse(QWidget* w, QEvent::Type type, QPointF pos, Qt::MouseButton butto
 void SendEnter(QWidget* w);
 void SendLeave(QWidget* w);
 void DrainEvents();
+// Runs the event loop until `done` or `ms` have passed; false at the deadline.
+bool WaitUntil(const std::function<bool()>& done, int ms);
 
 // A parent that keeps every window message it receives, in order.
 class MessageRecorder : public QWidget {
