@@ -18,6 +18,8 @@ constexpr char kZoneMarker[4] = {'1', '0', '0', '0'};
 // Stored zone values that name a zone: -12:00 to +14:00.
 constexpr std::uint32_t kMaxStoredZone = kZoneValueBias + 14 * 3600;
 
+constexpr char kNoCardHeaderText[] = "the disk holds no recorder card header; its settings were not written";
+
 bool HasCardHeader(CStoReader& disk) {
   CardHeader h;
   return ReadCardHeaderCopy(disk, &h, card::kHeaderCopy1) || ReadCardHeaderCopy(disk, &h, card::kHeaderCopy2);
@@ -60,7 +62,7 @@ bool LoadCardSettings(int drive, CardSettingsBlock* block) {
 
 bool SaveCardSettings(CStoReader& disk, CardSettingsBlock* block, std::string* error) {
   if (!HasCardHeader(disk)) {
-    if (error) *error = "the disk holds no recorder card header; its settings were not written";
+    if (error) *error = kNoCardHeaderText;
     return false;
   }
   block->magic = kCardSettingsMagic;
@@ -87,6 +89,17 @@ bool SaveCardSettings(int drive, CardSettingsBlock* block, std::string* error) {
     return false;
   }
   return SaveCardSettings(disk, block, error);
+}
+
+bool CanSaveCardSettings(int drive, std::string* error) {
+  CStoReader disk;
+  if (!disk.OpenDrive(drive, CStoReader::kReadWrite)) {
+    if (error) *error = disk.LastErrorText();
+    return false;
+  }
+  if (HasCardHeader(disk)) return true;
+  if (error) *error = kNoCardHeaderText;
+  return false;
 }
 
 std::string FieldText(const char* field, std::size_t size) { return std::string(field, strnlen(field, size)); }

@@ -87,6 +87,11 @@ bool LoadCardSettings(CStoReader& disk, CardSettingsBlock* block);
 bool SaveCardSettings(int drive, CardSettingsBlock* block, std::string* error = nullptr);
 bool SaveCardSettings(CStoReader& disk, CardSettingsBlock* block, std::string* error = nullptr);
 
+// Whether disk N can take a settings sector: it opens for writing and
+// carries a recorder card header (what SaveCardSettings insists on). False
+// with the reason otherwise; nothing is written.
+[[nodiscard]] bool CanSaveCardSettings(int drive, std::string* error = nullptr);
+
 // The text of a fixed field, never read past its end.
 std::string FieldText(const char* field, std::size_t size);
 template <std::size_t N>

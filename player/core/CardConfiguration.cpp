@@ -69,13 +69,16 @@ bool CardConfiguration::Load(std::string* error) {
   m_cardPresent = m_s.cardDisk != -1 && m_s.sourceKind != SourceKind::BackupFile;
   m_files = CardFileStore();
   m_gsensorModeDamaged = false;
-  bool ok = true;
+  m_filesError.clear();
   StagingFolder staging;
   if (m_cardPresent) {
-    ok = CardFileStore::ForDisk(m_s.cardDisk, &m_files, error) && staging.Ok() &&
-         m_files.Fetch(staging.Path(), kReadFiles, error);
-    if (!staging.Ok() && error) *error = "cannot create a temporary folder";
+    if (!staging.Ok())
+      m_filesError = "cannot create a temporary folder";
+    else if (CardFileStore::ForDisk(m_s.cardDisk, &m_files, &m_filesError))
+      (void)m_files.Fetch(staging.Path(), kReadFiles, &m_filesError);
   }
+  const bool ok = m_filesError.empty();
+  if (!ok && error) *error = m_filesError;
   FillForm(ok && m_files.HasFiles() ? staging.Path() : std::string());
   return ok;
 }
@@ -201,8 +204,12 @@ SaveResult CardConfiguration::Check(const ConfigForm& form, CardSettingsBlock* n
 
 SaveResult CardConfiguration::WriteCard(const ConfigForm& form, CardSettingsBlock* next) {
   CardSettingsBlock& b = *next;
-  StagingFolder staging;
   std::string why;
+  // Nothing is written to a card whose files could not be reached or that
+  // will not take the sector: files without their sector would disagree with it.
+  if (!m_filesError.empty()) return {SaveOutcome::kFailed, kFilesFailedText, m_filesError};
+  if (!CanSaveCardSettings(m_s.cardDisk, &why)) return {SaveOutcome::kFailed, kSectorFailedText, why};
+  StagingFolder staging;
   if (m_files.HasFiles()) {
     if (!staging.Ok()) return {SaveOutcome::kFailed, kFilesFailedText, "cannot create a temporary folder"};
     const std::string root = staging.Path(), dir = CarSetFolder(root);

@@ -128,6 +128,7 @@ class CardConfiguration {
   bool m_cardPresent = false;
   bool m_gsensorModeDamaged = false;
   CardFileStore m_files;
+  std::string m_filesError;  // why the card's files could not be reached, "" when they could
   ConfigForm m_form;
 };
 

@@ -18,6 +18,7 @@ constexpr int kFatKiB = 166346 / 2;  // 1 KiB clusters, as on the recorder's car
 struct CardLayout {
   bool fat = true;         // a FAT partition (the disk-head image and mkfs.fat); else a bare card
   std::string mountPoint;  // the partition is mounted there (a folder standing in)
+  bool header = true;      // false: a disk with a FAT partition but no recorder layout
 };
 
 class CardToolTest : public PlayerWindowTest {
@@ -37,17 +38,19 @@ class CardToolTest : public PlayerWindowTest {
     std::remove(dir.File("sdb.img").c_str());
     CardFixture card;
     card.blocks.clear();
+    card.writeHeader1 = card.writeHeader2 = layout.header;
     image = MakeCard("sdb", card, {}, layout.fat);
     if (layout.fat) {
       const ProgramResult mkfs =
           RunProgram({"mkfs.fat", "-F", "32", "-s", "2", "--offset", "62", image, std::to_string(kFatKiB)});
       ASSERT_EQ(mkfs.exitCode, 0) << mkfs.output;
     }
-    CStoReader disk;
-    ASSERT_TRUE(disk.OpenFile(image, CStoReader::kReadWrite));
-    settings.cardId = card.cardId;
-    ASSERT_TRUE(SaveCardSettings(disk, &settings));
-    disk.Close();
+    if (layout.header) {
+      CStoReader disk;
+      ASSERT_TRUE(disk.OpenFile(image, CStoReader::kReadWrite));
+      settings.cardId = card.cardId;
+      ASSERT_TRUE(SaveCardSettings(disk, &settings));
+    }
     const BlockDeviceRecord sdb = FakeDisk("sdb", image, 512LL << 20, true);
     udev->Add(sdb);
     if (!layout.mountPoint.empty()) {

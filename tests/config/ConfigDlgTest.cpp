@@ -199,20 +199,23 @@ TEST_F(ConfigDlgTest, CancelWritesNothing) {
 
 // A mounted partition is written through its mount point (never behind the
 // kernel's back), a card without a FAT partition gets its settings sector
-// alone; a file that cannot be written is reported and keeps the sector,
-// memory and "Config.ini" as they were.
-TEST_F(CardToolTest, TheFilesGoWhereTheCardKeepsThemAndAFailedWriteIsReported) {
+// alone. A disk that cannot take everything gets nothing: a file that
+// cannot be written is reported and keeps the sector, and a disk without
+// the recorder's layout gets no files; memory and "Config.ini" stay as they were.
+TEST_F(CardToolTest, TheFilesGoWhereTheCardKeepsThemOrNowhere) {
   const std::string mnt = dir.File("mnt");
   ASSERT_EQ(RunProgram({"mkdir", "-p", mnt}).exitCode, 0);
-  enum class Where { kMountPoint, kNowhere, kUnwritable };
+  enum class Where { kMountPoint, kNowhere, kUnwritable, kNotACard };
   const struct {
     const char* name;
     CardLayout layout;
     Where where;
+    const char* message;  // the refusal's first line
   } cases[] = {
-      {"mounted partition", {true, mnt}, Where::kMountPoint},
-      {"card without a FAT partition", {false, ""}, Where::kNowhere},
-      {"car_set is not a folder", {true, mnt}, Where::kUnwritable},
+      {"mounted partition", {true, mnt}, Where::kMountPoint, nullptr},
+      {"card without a FAT partition", {false, ""}, Where::kNowhere, nullptr},
+      {"car_set is not a folder", {true, mnt}, Where::kUnwritable, "Cannot write the configuration files to the card."},
+      {"a disk without the recorder's layout", {true, "", false}, Where::kNotACard, "Save Disck Configuration Failed"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -229,29 +232,26 @@ TEST_F(CardToolTest, TheFilesGoWhereTheCardKeepsThemAndAFailedWriteIsReported) {
     ComboOf(d, 1093)->setCurrentIndex(2);
     d.OnBnClickedSave();
 
-    CStoReader disk;
-    ASSERT_TRUE(disk.OpenFile(image, CStoReader::kRead));
-    CardSettingsBlock onCard{};
-    ASSERT_TRUE(LoadCardSettings(disk, &onCard));
-    if (c.where == Where::kUnwritable) {
+    if (c.message) {
       EXPECT_NE(d.result(), QDialog::Accepted);
       ASSERT_EQ(responder->notices.size(), 1);
-      EXPECT_TRUE(responder->notices[0].startsWith("Cannot write the configuration files to the card.\n"))
-          << responder->notices[0].toStdString();
+      EXPECT_TRUE(responder->notices[0].startsWith(QString(c.message) + "\n")) << responder->notices[0].toStdString();
       EXPECT_EQ(Digest(image), card);
       EXPECT_EQ(Digest(ConfigIni()), ini);
       EXPECT_EQ(std::memcmp(&S().cardSettings, &memory, sizeof memory), 0);
       continue;
     }
     EXPECT_EQ(d.result(), QDialog::Accepted);
+    CStoReader disk;
+    ASSERT_TRUE(disk.OpenFile(image, CStoReader::kRead));
+    CardSettingsBlock onCard{};
+    ASSERT_TRUE(LoadCardSettings(disk, &onCard));
     EXPECT_EQ(onCard.sub.frontFrameRate, 15u);
     const bool mounted = c.where == Where::kMountPoint;
     std::string onMount;
     EXPECT_EQ(ReadWholeFile(mnt + "/car_set/video.vcf", &onMount, 1 << 10) == FileRead::kOk, mounted);
     if (mounted) {
       EXPECT_EQ(onMount, VideoConfigRecord(0, 15, 0));
-    }
-    if (c.layout.fat) {
       EXPECT_FALSE(CardFile("video.vcf")) << "nothing written into a mounted partition's disk";
     }
   }
