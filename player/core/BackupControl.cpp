@@ -171,24 +171,38 @@ bool BackupControl::StartExportRow() {
 
 bool BackupControl::OnDataEnd(int channel) {
   if (channel != -1 || m_phase != Phase::Export) return false;
+  OnRowEnded(EngGetRunResult(m_s.ctrl));
+  return true;
+}
+
+void BackupControl::OnTimer() {
+  if (!Running()) return;
   const RunResult r = EngGetRunResult(m_s.ctrl);
-  // An end of data from before this row's export started.
-  if (r.kind != RunKind::Export || r.state == RunState::Running) return true;
+  if (r.state == RunState::Running || r.state == RunState::None) return;
+  if (m_phase == Phase::Raw) {
+    if (r.kind == RunKind::Backup) m_play.ReportBackupDone(r);
+  } else {
+    OnRowEnded(r);
+  }
+}
+
+void BackupControl::OnRowEnded(const RunResult& r) {
+  // An end of data from before this row's export started, or one already handled.
+  if (r.kind != RunKind::Export || r.state == RunState::Running) return;
   if (r.state == RunState::Completed && m_row + 1 < m_rows.size()) {
     ++m_row;
     StartExportRow();
-    return true;
+    return;
   }
   FinishExport(r);
-  return true;
 }
 
 void BackupControl::Stop() {
   if (m_phase == Phase::Raw) {
-    m_play.Stop();
+    ReleaseEngine();
     m_play.ReportBackupDone();
   } else if (m_phase == Phase::Export) {
-    m_play.StopForExport();
+    ReleaseEngine();
     RunResult r = EngGetRunResult(m_s.ctrl);
     // The row may have ended just before the stop; the rows after it were not written.
     if (r.state == RunState::Completed && m_row + 1 < m_rows.size()) r.state = RunState::Stopped;
@@ -197,7 +211,7 @@ void BackupControl::Stop() {
 }
 
 void BackupControl::FinishExport(RunResult result) {
-  m_play.StopForExport();
+  ReleaseEngine();
   if (m_rows.size() > 1) {
     const std::size_t done = m_row + (result.state == RunState::Completed ? 1 : 0);
     if (!result.message.empty()) result.message += "\n";
@@ -215,11 +229,16 @@ void BackupControl::OnBackupFinished() {
   if (m_phase == Phase::Idle) return;
   m_phase = Phase::Idle;
   m_rows.clear();
-  // A finished run still holds the engine until it is stopped.
-  m_play.StopForExport();
+  ReleaseEngine();
   m_view.ShowBackupRunning(false);
   if (m_play.LastBackupReport().state != RunState::Failed && m_ui.AskYesNo(Tr("Open the backup folder?")))
     m_ui.OpenFolder(m_folder);
+}
+
+void BackupControl::ReleaseEngine() {
+  // A finished run still holds the engine until it is stopped; so does a
+  // play started while it ran, which the engine took for the run.
+  m_play.StopForExport();
 }
 
 void BackupControl::UpdateBackupProgress(const ChunkTrailer& trailer) {

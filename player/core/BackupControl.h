@@ -61,6 +61,9 @@ class BackupControl {
   // The engine's end of the data. True when it belonged to an export row
   // (a raw backup's end is reported by PlaybackControl).
   bool OnDataEnd(int channel);
+  // The one-second timer: a run the engine ended without an end of the data
+  // (another command stopped it) is reported as it ended.
+  void OnTimer();
   // A trailer copied from the engine while a run goes on: moves the progress.
   void UpdateBackupProgress(const ChunkTrailer& trailer);
   // The run was reported (PlayerUi::BackupFinished): the engine is stopped,
@@ -82,6 +85,8 @@ class BackupControl {
   bool StartRaw(const BackupRequest& request);
   bool StartExport(const BackupRequest& request);
   bool StartExportRow();
+  void OnRowEnded(const RunResult& result);
+  void ReleaseEngine();
   void FinishExport(RunResult result);
   void FailStart(RunKind kind, const std::string& why);
   void SetChannelSwitches(const std::array<bool, 4>& audio);

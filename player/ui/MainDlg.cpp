@@ -381,6 +381,7 @@ void CMainDlg::OnTimer(int id) {
   // Channels still without pictures: look again every second.
   if (m_someChannelBlank) RunRefreshPass();
   m_play->OnTimer(id, FrameButtonHeld(kIdPrevFrame) || FrameButtonHeld(kIdNextFrame));
+  m_diskDlg->Backups().OnTimer();
 }
 
 // A repaint only draws; the timer's work stays with the timer. The

@@ -128,6 +128,17 @@ class BackupExportTest : public PlayerWindowTest {
     return seqs;
   }
 
+  // An AVI export of the first two rows, held part way through the second.
+  bool ExportHeldInSecondRow() {
+    hold = std::make_unique<HoldSecondRow>(dlg->MessageTarget(), dlg->Controller());
+    EngSetNotifyWindow(dlg->Controller(), hold.get(), 0);
+    d->FormatCombo()->setCurrentIndex(1);
+    Select({0, 1});
+    responder->AnswerQuestion(false);
+    d->BackupButton()->click();
+    return WaitFor([&] { return hold->held.load(); }, 120000);
+  }
+
   const RecordingSpan& Span(int row) { return S().recordings.Spans()[std::size_t(row)]; }
 
   CDiskDlg* d = nullptr;
@@ -295,13 +306,7 @@ TEST_F(BackupExportTest, ExportsWriteEveryChannelsFilesPerRow) {
 // and every file left is whole: each AVI opens and nothing half-written
 // (a temporary file) is left beside them.
 TEST_F(BackupExportTest, StopEndsAnExportLeavingOnlyWholeFiles) {
-  hold = std::make_unique<HoldSecondRow>(dlg->MessageTarget(), dlg->Controller());
-  EngSetNotifyWindow(dlg->Controller(), hold.get(), 0);
-  d->FormatCombo()->setCurrentIndex(1);
-  Select({0, 1});
-  responder->AnswerQuestion(false);
-  d->BackupButton()->click();
-  ASSERT_TRUE(WaitFor([&] { return hold->held.load(); }, 120000));
+  ASSERT_TRUE(ExportHeldInSecondRow());
   EXPECT_FALSE(d->BackupButton()->isEnabled());
   ASSERT_TRUE(d->StopButton()->isEnabled());
   d->StopButton()->click();
@@ -411,4 +416,21 @@ TEST_F(BackupExportTest, RowsOfABackupFileAreTakenFromThatFileReadAgain) {
     }
     ExpectIdle();
   }
+}
+
+// A recording opened for play while an export runs stops the export in the
+// engine without an end of the data: the run is still reported, Stopped!,
+// and nothing is left set, so the next backup runs.
+TEST_F(BackupExportTest, PlayDuringAnExportEndsItAndTheDialogRecovers) {
+  ASSERT_TRUE(ExportHeldInSecondRow());
+  dlg->Playback().OpenRecording(2);
+  ASSERT_TRUE(WaitFor([&] { return !responder->notices.isEmpty() && responder->ScriptDone(); }));
+  EXPECT_EQ(responder->notices.back().toStdString().rfind(Report("Stopped!"), 0), 0u)
+      << responder->notices.back().toStdString();
+  ExpectIdle();
+
+  SetFolder(dir.File("next"));
+  Select({2});
+  Range(Span(2).start, Span(2).start + 5);
+  EXPECT_EQ(Backup(0, Offer::No), Report("Completed!"));
 }
