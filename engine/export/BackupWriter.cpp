@@ -9,6 +9,7 @@ bool CBackupWriter::Open(const std::string& target, int plannedBlocks) {
   m_planned = plannedBlocks;
   m_inBlock = false;
   m_at = 0;
+  m_emptyBlocks = 0;
   m_copied.clear();
   m_failure.clear();
   m_buffer.clear();
@@ -43,34 +44,55 @@ bool CBackupWriter::BeginBlock(const BlockIndexEntry& entry) {
     return Fail("A backup file holds at most " + std::to_string(kMaxBlocks) + " blocks");
   m_current = entry;
   m_inBlock = true;
+  m_chunksCopied = 0;
+  m_skippedAhead = 0;
   m_at = sdfile::kDataStart + std::int64_t(m_copied.size()) * card::kBlockSize;
+  return true;
+}
+
+bool CBackupWriter::Append(const std::uint8_t* chunk) {
+  if (m_buffer.size() + std::size_t(card::kChunkSize) > kBufferBytes && !Flush()) return false;
+  if (chunk)
+    m_buffer.insert(m_buffer.end(), chunk, chunk + card::kChunkSize);
+  else
+    m_buffer.insert(m_buffer.end(), std::size_t(card::kChunkSize), std::uint8_t(0));
   return true;
 }
 
 bool CBackupWriter::WriteChunk(const void* chunk) {
   if (!m_inBlock || Failed()) return false;
-  if (m_buffer.size() + std::size_t(card::kChunkSize) > kBufferBytes && !Flush()) return false;
-  const auto* bytes = static_cast<const std::uint8_t*>(chunk);
-  m_buffer.insert(m_buffer.end(), bytes, bytes + card::kChunkSize);
-  return true;
+  // The places of the chunks skipped before the block's first copied one.
+  for (; m_skippedAhead > 0; --m_skippedAhead)
+    if (!Append(nullptr)) return false;
+  ++m_chunksCopied;
+  return Append(static_cast<const std::uint8_t*>(chunk));
 }
 
 bool CBackupWriter::SkipChunk() {
   if (!m_inBlock || Failed()) return false;
+  // A block that holds no copied chunk yet writes nothing: it may hold none
+  // at all (the speculative block after the newest) and is then not kept.
+  if (m_chunksCopied == 0) {
+    ++m_skippedAhead;
+    return true;
+  }
   // Zeros, as a hole in the fresh file would read, but written: a block
   // ending in such a chunk must not end the file early, or reading the
   // backup would fail where the card's own read went on.
-  if (m_buffer.size() + std::size_t(card::kChunkSize) > kBufferBytes && !Flush()) return false;
-  m_buffer.insert(m_buffer.end(), std::size_t(card::kChunkSize), std::uint8_t(0));
-  return true;
+  return Append(nullptr);
 }
 
 void CBackupWriter::EndBlock() {
   if (!m_inBlock || Failed() || !Flush()) return;
+  m_inBlock = false;
+  if (m_chunksCopied == 0) {
+    // Nothing of it was recorded: its place goes to the next block.
+    ++m_emptyBlocks;
+    return;
+  }
   // The block goes to the disk while the next one is copied.
   m_file.StartWriteback(sdfile::kDataStart + std::int64_t(m_copied.size()) * card::kBlockSize, card::kBlockSize);
   m_copied.push_back(m_current);
-  m_inBlock = false;
 }
 
 void CBackupWriter::NoteSourceFailure(const std::string& message) { Fail(message); }
@@ -98,7 +120,9 @@ RunResult CBackupWriter::Finish(bool completed, const CardHeader* cardHeader) {
     return r;
   }
   m_buffer.clear();  // a block not ended is not kept
-  if (!Failed() && m_copied.empty()) Fail("No block could be copied into " + m_target);
+  if (!Failed() && m_copied.empty())
+    Fail(m_emptyBlocks > 0 ? "Nothing was backed up: the chosen blocks hold no recorded data"
+                           : "No block could be copied into " + m_target);
   if (!Failed() && !WriteIndex(cardHeader))
     Fail("Cannot write the index of the backup file " + m_target + ": " + Reason());
   if (Failed()) {

@@ -36,7 +36,8 @@ class CBackupWriter {
   bool WriteChunk(const void* chunk);
   // A chunk that is not copied: its place in the target holds zeros.
   bool SkipChunk();
-  // The block was copied to its end.
+  // The block was copied to its end. A block without one copied chunk is
+  // not kept: neither listed nor left as zeros in the file.
   void EndBlock();
   // The source could not be read; the backup fails.
   void NoteSourceFailure(const std::string& message);
@@ -52,6 +53,8 @@ class CBackupWriter {
 
  private:
   bool Fail(const std::string& what);
+  // One chunk into the buffer; null: a chunk of zeros.
+  bool Append(const std::uint8_t* chunk);
   bool Flush();
   bool WriteIndex(const CardHeader* cardHeader);
   void Discard();
@@ -66,6 +69,9 @@ class CBackupWriter {
   int m_planned = 0;
   bool m_inBlock = false;
   BlockIndexEntry m_current{};
+  int m_chunksCopied = 0;  // of the current block
+  int m_skippedAhead = 0;  // chunks skipped before its first copied one, not yet written
+  int m_emptyBlocks = 0;   // blocks ended without a copied chunk
   std::vector<BlockIndexEntry> m_copied;  // host order
   std::vector<std::uint8_t> m_buffer;     // chunks not yet written, at the file's position
   std::string m_failure;

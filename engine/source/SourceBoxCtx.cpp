@@ -559,9 +559,17 @@ std::vector<const LoadedEntry*> CSourceBoxCtx::BackupBlocksOf(const std::string&
   // The dialogs name each chosen block's file, block by block, in the path
   // list; a block without a file, or a list that does not match, is the open source's.
   const std::vector<std::string> paths = m_controller->Paths();
-  if (paths.size() != m_backupList.size()) return m_backupList;
   std::vector<const LoadedEntry*> blocks;
-  for (std::size_t i = 0; i < paths.size(); ++i)
-    if (paths[i].empty() || paths[i] == path) blocks.push_back(m_backupList[i]);
+  if (paths.size() != m_backupList.size()) {
+    blocks = m_backupList;
+  } else {
+    for (std::size_t i = 0; i < paths.size(); ++i)
+      if (paths[i].empty() || paths[i] == path) blocks.push_back(m_backupList[i]);
+  }
+  // Copied in time order, whatever order they were chosen in: the backup's
+  // reader lists blocks by time and takes the one after the last as the
+  // block being written, so the file's last block must be its latest.
+  std::stable_sort(blocks.begin(), blocks.end(),
+                   [](const LoadedEntry* a, const LoadedEntry* b) { return a->Start() < b->Start(); });
   return blocks;
 }

@@ -198,3 +198,41 @@ TEST(Backup, ABackupWhoseLastChunkWasNotCopiedPlaysToItsEnd) {
   EXPECT_TRUE(engine.WaitForEnd()) << "the end of the data, not a failed read";
   ClearDisks();
 }
+
+// The speculative block after the newest holds nothing yet: backing it up
+// is refused as its export is. Blocks chosen latest first are written in
+// time order, so the backup lists exactly them and no block being written.
+TEST(Backup, TheBackupHoldsExactlyTheRecordedBlocksChosenInTimeOrder) {
+  TempDir dir;
+  MakeCard(dir, 3);
+  Engine engine;
+  std::vector<const LoadedEntry*> all;
+  EngOpenSource(engine.ctrl, "tov2://4");
+  for (const LoadedEntry* e = EngReadIndex(engine.ctrl); e; e = EngNextEntry(engine.ctrl, e)) all.push_back(e);
+  ASSERT_EQ(all.size(), 4u);
+  ASSERT_TRUE(all.back()->speculative);
+
+  const std::string nothing = dir.File("next.sd");
+  ASSERT_TRUE(EngBackup(engine.ctrl, nothing, &all.back(), 1));
+  ASSERT_TRUE(engine.WaitForEnd());
+  const RunResult r = EngGetRunResult(engine.ctrl);
+  EXPECT_EQ(r.state, RunState::Failed) << "nothing recorded, nothing completed";
+  EXPECT_NE(r.message.find("no recorded data"), std::string::npos) << r.message;
+  EngStop(engine.ctrl);
+  EXPECT_FALSE(fs::exists(nothing));
+
+  const std::string target = dir.File("reversed.sd");
+  const LoadedEntry* chosen[] = {all[2], all[0], all[1]};
+  engine.messages.Clear();
+  ASSERT_TRUE(EngBackup(engine.ctrl, target, chosen, 3));
+  ASSERT_TRUE(engine.WaitForEnd());
+  ASSERT_EQ(EngGetRunResult(engine.ctrl).state, RunState::Completed) << EngGetRunResult(engine.ctrl).message;
+  EngStop(engine.ctrl);
+  std::vector<std::string> listed;
+  EngOpenSource(engine.ctrl, target);
+  for (const LoadedEntry* e = EngReadIndex(engine.ctrl); e; e = EngNextEntry(engine.ctrl, e))
+    listed.push_back(std::to_string(e->rec.blockSeq) + (e->speculative ? "*" : "") + "@" +
+                     std::to_string((e->dataPos - sdfile::kDataStart) / card::kBlockSize));
+  EXPECT_EQ(listed, (std::vector<std::string>{"1@0", "2@1", "3@2"}));
+  ClearDisks();
+}

@@ -178,3 +178,64 @@ TEST(BackupWriter, FailuresLeaveNoFile) {
   EXPECT_NE(f.message.find("No space left"), std::string::npos) << f.message;
   EXPECT_TRUE(fs::is_empty(small.path()));
 }
+
+// A target that cannot be made says why, in the system's words.
+TEST(BackupWriter, ATargetThatCannotBeCreatedSaysWhy) {
+  TempDir dir;
+  std::ofstream(dir.File("plain")) << "a file, not a folder";
+  SmallFileSystem readOnly;
+  const std::string why = readOnly.Mount(1 << 20, /*readOnly=*/true);
+  if (!why.empty()) GTEST_SKIP() << why;
+  const struct {
+    std::string target;
+    const char* cause;
+  } cases[] = {
+      {readOnly.File("b.sd"), "Read-only file system"},
+      {dir.File("plain/b.sd"), "Not a directory"},
+  };
+  for (const auto& c : cases) {
+    CBackupWriter w;
+    EXPECT_FALSE(w.Open(c.target, 1)) << c.target;
+    const RunResult r = w.Finish(true, nullptr);
+    EXPECT_EQ(r.state, RunState::Failed);
+    EXPECT_NE(r.message.find("Cannot create the backup file " + c.target + ": "), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find(c.cause), std::string::npos) << r.message;
+  }
+}
+
+// A block of which no chunk was copied (the speculative block after the
+// newest) is neither listed nor written: alone it fails the backup.
+TEST(BackupWriter, ABlockWithoutACopiedChunkIsNotKept) {
+  TempDir dir;
+  std::vector<std::uint8_t> chunk(card::kChunkSize, 0x5A);
+  BlockIndexEntry entry{};
+  InitIndexEntry(&entry, 1, 0, 0, 7);
+  const auto copy = [&](CBackupWriter& w, int chunks, int skipped) {
+    ASSERT_TRUE(w.BeginBlock(entry));
+    for (int j = 0; j < skipped; ++j) ASSERT_TRUE(w.SkipChunk());
+    for (int j = 0; j < chunks; ++j) ASSERT_TRUE(w.WriteChunk(chunk.data()));
+    w.EndBlock();
+  };
+
+  CBackupWriter empty;
+  ASSERT_TRUE(empty.Open(dir.File("empty.sd"), 1));
+  copy(empty, 0, card::kChunksPerBlock);
+  const RunResult r = empty.Finish(true, nullptr);
+  EXPECT_EQ(r.state, RunState::Failed) << "not completed";
+  EXPECT_NE(r.message.find("no recorded data"), std::string::npos) << r.message;
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+
+  CBackupWriter mixed;
+  ASSERT_TRUE(mixed.Open(dir.File("mixed.sd"), 3));
+  copy(mixed, 0, 100);
+  copy(mixed, 4, 2);  // two chunks of another recording ahead of its own
+  copy(mixed, 0, card::kChunksPerBlock);
+  const RunResult m = mixed.Finish(true, nullptr);
+  EXPECT_EQ(m.state, RunState::Stopped) << "one of three blocks was copied";
+  EXPECT_EQ(std::int64_t(fs::file_size(dir.File("mixed.sd"))), sdfile::kDataStart + 6 * card::kChunkSize)
+      << "the copied block sits first, its skipped chunks as zeros, and no empty block follows";
+  EXPECT_EQ(Bytes(dir.File("mixed.sd"), sdfile::kDataStart, card::kChunkSize), std::string(card::kChunkSize, '\0'));
+  Opened reopened;
+  reopened.Read({kSourceSdFile, 0, dir.File("mixed.sd")});
+  EXPECT_EQ(reopened.entries.size(), 1u);
+}
