@@ -38,6 +38,17 @@ void AddEvent(BlockIndexEntry* rec, const ChunkTrailer& t) {
     rec->status = t.eventType == kEventGsensor ? kStatusGsensorKept : kStatusEventKept;
 }
 
+// Keeps the events that carry a time, in order. A backup file made by an
+// older viewer can hold slots zeroed by the trim of its oldest block with
+// the event count kept.
+void DropUntimedEvents(BlockIndexEntry* rec) {
+  int kept = 0;
+  for (int k = 0; k < rec->eventCount; ++k)
+    if (!IsZero(rec->events[k].time)) rec->events[kept++] = rec->events[k];
+  std::memset(rec->events + kept, 0, std::size_t(16 - kept) * sizeof(EventSlot));
+  rec->eventCount = std::uint8_t(kept);
+}
+
 }  // namespace
 
 CCardIndex::CCardIndex(CStoReader& reader, const void* owner) : m_reader(reader), m_owner(owner) {}
@@ -153,6 +164,7 @@ bool CCardIndex::ParseIndexEntries(const Copy& copy, int count, bool isCard, std
     }
     SwapIndexEntry(&r);
     if (r.eventCount > 16) r.eventCount = 16;
+    DropUntimedEvents(&r);
     e.source = m_owner;
     e.entryPos = copy.entryBase + std::int64_t(s) * card::kRecordSize;
     e.dataPos = copy.dataBase + std::int64_t(s) * card::kBlockSize;

@@ -116,3 +116,24 @@ TEST_F(BackupIndexTest, BadFilesSayWhatIsWrong) {
   wrongKind.Read({kSourceAvi, 0, m_dir.File("x.avi")});
   EXPECT_EQ(wrongKind.first, nullptr);
 }
+
+// An older viewer's trim zeroed the slots of the events it cut off and kept
+// their count: only the events with a time are listed.
+TEST_F(BackupIndexTest, EventsWithoutATimeAreLeftOut) {
+  CardFixture card = ScenarioCard("equal");
+  FixtureBlock& block = card.blocks[1];
+  BlockIndexEntry e = FixtureIndexEntry(card, block, false);
+  e.eventCount = 3;
+  e.events[0] = EventSlot{};
+  e.events[1] = EventSlot{block.chunks[4].seq, WallToCardTime(block.chunks[4].time), kEventButton};
+  e.events[2] = EventSlot{};
+  block.entry = e;
+  OpenedIndex opened;
+  opened.Read({kSourceSdFile, 0, WriteBackup(card, m_dir, "trimmed.sd")});
+  ASSERT_EQ(opened.entries.size(), 3u);
+  const BlockIndexEntry& listed = opened.entries[1]->rec;
+  ASSERT_EQ(listed.eventCount, 1);
+  EXPECT_EQ(listed.events[0].chunkSeq, block.chunks[4].seq);
+  EXPECT_EQ(listed.events[0].type, kEventButton);
+  EXPECT_EQ(CardTimeToTime(listed.events[0].time), block.chunks[4].time) << "read as UTC";
+}
