@@ -4,6 +4,8 @@ set -euo pipefail
 build=$1
 seconds=${2:-20}
 corpus=$build/fuzz-corpus
+# Inputs kept in the repository (reproducers of mended faults) are read as seeds.
+seeds=$(cd "$(dirname "$0")/.." && pwd)/fuzz/corpus
 mkdir -p "$corpus"
 pids=()
 names=()
@@ -11,7 +13,9 @@ for f in "$build"/fuzz/fuzz_*; do
   [ -x "$f" ] || continue
   name=$(basename "$f")
   mkdir -p "$corpus/$name"
-  "$f" -max_total_time="$seconds" -rss_limit_mb=2048 -len_control=0 -max_len=65536 -print_final_stats=0 "$corpus/$name" \
+  dirs=("$corpus/$name")
+  [ -d "$seeds/$name" ] && dirs+=("$seeds/$name")
+  "$f" -max_total_time="$seconds" -rss_limit_mb=2048 -len_control=0 -max_len=65536 -print_final_stats=0 "${dirs[@]}" \
     >"$build/$name.log" 2>&1 &
   pids+=($!)
   names+=("$name")

@@ -65,12 +65,19 @@ bool HasChromaInfo(std::uint32_t profile) {
   }
 }
 
-void SkipScalingList(BitReader& r, int count) {
+// False for a delta outside -128..127, which no encoder writes (and which
+// would overflow the sum).
+bool SkipScalingList(BitReader& r, int count) {
   int last = 8, next = 8;
   for (int j = 0; j < count && r.Ok(); ++j) {
-    if (next != 0) next = (last + r.Se() + 256) % 256;
+    if (next != 0) {
+      const std::int32_t delta = r.Se();
+      if (delta < -128 || delta > 127) return false;
+      next = (last + delta + 256) % 256;
+    }
     last = next == 0 ? last : next;
   }
+  return true;
 }
 }  // namespace
 
@@ -90,7 +97,7 @@ bool ParseSpsPictureSize(const std::uint8_t* nal, std::size_t size, PictureSize*
     r.Bit();
     if (r.Bit()) {
       for (int i = 0; i < (chroma != 3 ? 8 : 12); ++i)
-        if (r.Bit()) SkipScalingList(r, i < 6 ? 16 : 64);
+        if (r.Bit() && !SkipScalingList(r, i < 6 ? 16 : 64)) return false;
     }
   }
   if (r.Ue() > 12) return false;  // log2 of the largest frame number - 4

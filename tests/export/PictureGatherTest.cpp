@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/export/H264Sps.h"
 #include "engine/export/PictureGather.h"
 #include "tests/support/H264Stream.h"
@@ -77,4 +79,28 @@ TEST(H264Sps, GivesThePictureSizeOfEverySize) {
   const std::uint8_t pps[] = {0x68, 0xCE, 0x38, 0x80};
   PictureSize size;
   EXPECT_FALSE(ParseSpsPictureSize(pps, sizeof pps, &size)) << "not a sequence parameter set";
+}
+
+// A high-profile set whose first scaling list starts with a delta of
+// 2^31 - 1 (the largest a 32-bit Exp-Golomb code gives) is refused, never
+// summed into an overflow; the same set with a delta of 0 gives its size.
+TEST(H264Sps, RefusesAScalingDeltaNoEncoderWrites) {
+  const auto sps = [](const std::string& delta) {
+    std::string bits = "01100100" "0000000000011110";  // profile 100, constraints, level 30
+    bits += "1" "010" "1" "1" "0";                      // set 0, 4:2:0, 8-bit, no bypass
+    bits += "1" "1" + delta;                            // scaling matrix, list 0 present, its first delta
+    bits += std::string(15, '1') + std::string(7, '0');  // the rest of list 0, no other list
+    bits += "1" "1" "1" "010" "0" "000010110" "000010010" "1" "1" "0" "1";  // 352 x 288, stop bit
+    while (bits.size() % 8) bits += '0';
+    std::vector<std::uint8_t> nal = {0x67};
+    for (std::size_t i = 0; i < bits.size(); i += 8) nal.push_back(std::uint8_t(std::stoi(bits.substr(i, 8), nullptr, 2)));
+    return nal;
+  };
+  PictureSize size;
+  const auto huge = sps(std::string(31, '0') + "1" + std::string(30, '1') + "0");
+  EXPECT_FALSE(ParseSpsPictureSize(huge.data(), huge.size(), &size));
+  const auto sound = sps("1");
+  ASSERT_TRUE(ParseSpsPictureSize(sound.data(), sound.size(), &size));
+  EXPECT_EQ(size.width, 352);
+  EXPECT_EQ(size.height, 288);
 }
