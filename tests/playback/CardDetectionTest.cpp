@@ -12,7 +12,7 @@ int DiskOf(const std::string& source) { return source.rfind("tov2://", 0) == 0 ?
 // arriving while a card is open is neither opened nor probed; pulling the
 // played card lets the next arrival play.
 TEST_F(CardDetectionTest, ArrivalPlaysOnlyWhileNoCardIsOpen) {
-  ScopedTimeZone tz("UTC0");
+  zone.emplace("UTC0");
   Open();
   const std::string a = MakeCard("sdb", ScenarioCard("equal"));
   const std::string b = MakeCard("sdc", ScenarioCard("seq-restart"));
@@ -88,7 +88,7 @@ struct PasswordCase {
 // The password table through the real prompt: who may open a card, and
 // that a refused card leaves nothing open and nothing stuck.
 TEST_F(CardDetectionTest, PasswordDecidesWhetherTheCardOpens) {
-  ScopedTimeZone tz("UTC0");
+  zone.emplace("UTC0");
   const PasswordCase cases[] = {
       {"no passwords", {{"admin", ""}, {"guest", ""}}, std::nullopt, true, 0, false},
       {"account 1", {{"admin", "Secret1"}}, Credentials{"admin", "Secret1"}, true, 1, false},
@@ -135,7 +135,7 @@ TEST_F(CardDetectionTest, PasswordDecidesWhetherTheCardOpens) {
 // A card whose disk head differs from the image is offered for repair as it
 // opens: No leaves it, Yes rewrites it, and the card plays either way.
 TEST_F(CardDetectionTest, DamagedDiskHeadIsRewrittenOnlyAfterYes) {
-  ScopedTimeZone tz("UTC0");
+  zone.emplace("UTC0");
   for (bool yes : {false, true}) {
     SCOPED_TRACE(yes ? "Yes" : "No");
     responder = std::make_unique<ModalResponder>();

@@ -29,6 +29,7 @@ class PlaybackTest : public PlayerWindowTest {
  protected:
   void SetUp() override {
     PlayerWindowTest::SetUp();
+    zone.emplace("UTC0");
     sound = EnsurePulseAudio();
     Open({"-f", QString::fromStdString(DemoBackupFile())});
     ASSERT_TRUE(Playing());
@@ -217,7 +218,6 @@ TEST_F(PlaybackTest, EveryRateAndTheVolumeControls) {
 // Dragging the position slider shows the time under the thumb and seeks
 // only when it is let go; the timer leaves the slider alone meanwhile.
 TEST_F(PlaybackTest, PositionSliderSeeksOnlyOnRelease) {
-  ScopedTimeZone tz("UTC0");
   NextShown(NextShown(-1));
   CVxSkinSldButton* slider = dlg->PositionSlider();
   const RecordingSpan span = S().recordings.Spans()[0];
@@ -255,6 +255,7 @@ class LateRecordingTest : public PlayerWindowTest {
  protected:
   void SetUp() override {
     PlayerWindowTest::SetUp();
+    zone.emplace("UTC0");
     StreamFixture f;
     f.card.prepared = MakeWall(2047, 3, 1, 9, 0, 0);
     StreamRunSpec spec;
@@ -270,7 +271,6 @@ class LateRecordingTest : public PlayerWindowTest {
 };
 
 TEST_F(LateRecordingTest, PositionSliderSeeksWhereItIsLetGo) {
-  ScopedTimeZone tz("UTC0");
   CNlpCtrl* ctrl = dlg->Controller();
   CVxSkinSldButton* slider = dlg->PositionSlider();
   const RecordingSpan span = S().recordings.Spans()[0];

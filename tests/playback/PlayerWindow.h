@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "config/core/CardSettings.h"
@@ -58,6 +59,7 @@ class PlayerWindowTest : public ::testing::Test {
   }
   void TearDown() override {
     dlg.reset();
+    zone.reset();  // once the engine's threads are gone
     responder.reset();
     SetUdevSource(nullptr);
     SetMountTables("/proc/self/mountinfo", "/proc/swaps");
@@ -141,6 +143,8 @@ class PlayerWindowTest : public ::testing::Test {
   bool Playing() { return dlg->Playback().Playing(); }
 
   TempDir dir;
+  // The time zone of a test: set before the window (and its engine) starts.
+  std::optional<ScopedTimeZone> zone;
   std::shared_ptr<FakeUdevSource> udev = std::make_shared<FakeUdevSource>();
   FakeBlockEventSource* events = nullptr;
   std::unique_ptr<CMainDlg> dlg;

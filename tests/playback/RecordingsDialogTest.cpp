@@ -49,7 +49,7 @@ const WallSeconds kT = MakeWall(2026, 5, 14, 8, 0, 0);
 // lists one kind and names it; a double click plays a row and hides the
 // dialog. In summer time the lists and pickers show the recorder's times.
 TEST_F(RecordingsDialogTest, ListsFiltersAndOpensACardsRecordings) {
-  ScopedTimeZone tz("CET-1CEST,M3.5.0,M10.5.0/3");
+  zone.emplace("CET-1CEST,M3.5.0,M10.5.0/3");
   CardFixture card = ScenarioCard("equal");
   card.blocks = {ListedBlock(0, kT, kEventNone, false), ListedBlock(1, kT + 100, kEventGsensor, true),
                  ListedBlock(2, kT + 200, kEventNone, true), ListedBlock(3, kT + 300, kEventGsensor, true)};
@@ -94,7 +94,7 @@ TEST_F(RecordingsDialogTest, ListsFiltersAndOpensACardsRecordings) {
 // With no card settings yet, card times are shown moved by the local zone's
 // standard hours: daylight saving (here all year) adds nothing.
 TEST_F(RecordingsDialogTest, WithoutACardTheOffsetIsTheZonesStandardHours) {
-  ScopedTimeZone tz("XST-1XDT,0/0,J365/26");
+  zone.emplace("XST-1XDT,0/0,J365/26");
   Open();
   EXPECT_EQ(dlg->TimeOffset(), 3600);
 }
@@ -102,7 +102,7 @@ TEST_F(RecordingsDialogTest, WithoutACardTheOffsetIsTheZonesStandardHours) {
 // In Backup mode a row is checked exactly while selected; more than one
 // selected row leaves the range pickers to the rows' own times.
 TEST_F(RecordingsDialogTest, BackupModeKeepsChecksAndSelectionTogether) {
-  ScopedTimeZone tz("UTC0");
+  zone.emplace("UTC0");
   CardFixture card = ScenarioCard("equal");
   card.blocks = {ListedBlock(0, kT, kEventNone, false), ListedBlock(1, kT + 100, kEventNone, true),
                  ListedBlock(2, kT + 200, kEventNone, true)};
@@ -186,7 +186,7 @@ TEST_F(RecordingsDialogTest, OlderRecordersDiskIsOfferedFirst) {
 // Search opens the backup file of the backup folder whose recordings hold
 // the start picker's time; a time no file holds is reported.
 TEST_F(RecordingsDialogTest, SearchFindsTheBackupFileHoldingATime) {
-  ScopedTimeZone tz("UTC0");
+  zone.emplace("UTC0");
   const std::string folder = dir.File("backups");
   ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
   CardFixture later = ScenarioCard("equal");
@@ -240,7 +240,7 @@ TEST_F(RecordingsDialogTest, OpticalDriveOpensItsFirstBackupFile) {
 // A card set to a zone of its own lists its recordings in that zone from the
 // first open on, as the position slider shows them.
 TEST_F(RecordingsDialogTest, ACardsOwnZoneShowsInTheListFromTheFirstOpen) {
-  ScopedTimeZone tz("UTC0");
+  zone.emplace("UTC0");
   const std::string card = MakeCard("sdb", ScenarioCard("equal"));
   {
     CStoReader disk;

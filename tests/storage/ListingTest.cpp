@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 
@@ -9,7 +11,7 @@ TEST(Listing, DemoRecordingListsItsThreeBlocks) {
   const std::string sd = dir.File("demo.sd");
   const ProgramResult made = RunProgram({TOVFIXTURE_BIN, "demo", sd});
   ASSERT_EQ(made.exitCode, 0) << made.output;
-  setenv("TZ", "UTC0", 1);
+  std::optional<ScopedTimeZone> utc(std::in_place, "UTC0");
   const ProgramResult json = RunProgram({TOVFIXTURE_BIN, "list", "--json", sd});
   ASSERT_EQ(json.exitCode, 0) << json.output;
   // 2026-05-14 08:12:00 and 08:25:00 wall clock, read as UTC.
@@ -30,7 +32,7 @@ TEST(Listing, DemoRecordingListsItsThreeBlocks) {
   const ProgramResult text = RunProgram({TOVFIXTURE_BIN, "list", sd});
   EXPECT_EQ(text.exitCode, 0);
   EXPECT_NE(text.output.find("2026-05-14 08:25:00 .. 2026-05-14 08:25:39"), std::string::npos) << text.output;
-  unsetenv("TZ");
+  utc.reset();
 
   const ProgramResult bad = RunProgram({TOVFIXTURE_BIN, "list", dir.File("missing.sd")});
   EXPECT_EQ(bad.exitCode, 1);

@@ -1,8 +1,10 @@
 #include "tests/support/TempDir.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 TempDir::TempDir() {
@@ -23,7 +25,26 @@ std::set<std::string> TempDir::Entries() const {
   return names;
 }
 
+namespace {
+// The first of the engine's threads that convert card times (the source
+// and the video threads) running in this process, or empty. They read the
+// time zone, and setenv under a reader is undefined behaviour.
+std::string RunningEngineThread() {
+  std::error_code ec;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    if (std::getline(comm, name) && (name == "tov-source" || name.rfind("tov-video-", 0) == 0)) return name;
+  }
+  return {};
+}
+}  // namespace
+
 ScopedTimeZone::ScopedTimeZone(const char* tz) {
+  const std::string running = RunningEngineThread();
+  if (!running.empty())
+    throw std::logic_error("the time zone is set while the engine thread " + running +
+                           " runs: set it before the engine starts (a fixture member) or in a child process");
   if (const char* old = std::getenv("TZ")) {
     m_had = true;
     m_old = old;
@@ -33,6 +54,12 @@ ScopedTimeZone::ScopedTimeZone(const char* tz) {
 }
 
 ScopedTimeZone::~ScopedTimeZone() {
+  const std::string running = RunningEngineThread();
+  if (!running.empty()) {
+    std::fprintf(stderr, "the time zone is restored while the engine thread %s runs: stop the engine first\n",
+                 running.c_str());
+    std::abort();
+  }
   if (m_had)
     setenv("TZ", m_old.c_str(), 1);
   else

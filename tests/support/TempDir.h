@@ -21,6 +21,8 @@ class TempDir {
 };
 
 // Sets TZ for the life of the object and restores the old value after.
+// Refuses (throws, or aborts on the way out) while an engine thread runs:
+// a test that needs a zone sets it before the engine starts.
 class ScopedTimeZone {
  public:
   explicit ScopedTimeZone(const char* tz);
