@@ -255,6 +255,7 @@ void CNlpCtrl::CloseExportWriters(bool completed) {
   if (m_exportJob.Failed()) {
     r.state = RunState::Failed;
     r.message = m_exportJob.Failure();
+    m_exportJob.RemoveWrittenParts();
   } else if (!completed) {
     r.state = RunState::Stopped;
     r.message = "The export was stopped; " + std::to_string(parts) + " AVI files were written whole";

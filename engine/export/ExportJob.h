@@ -7,6 +7,7 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "engine/export/TelemetryText.h"
 
@@ -26,8 +27,12 @@ class CExportJob {
   std::string Failure() const;
   bool Failed() const { return m_failed; }
 
-  void NotePartWritten() { ++m_parts; }
+  // A part was renamed into place; `base` is its path without the ending.
+  void NotePartWritten(const std::string& base);
   int PartsWritten() const { return m_parts; }
+  // A failed export keeps nothing: every part it wrote goes, with its
+  // subtitles and table. Controlling thread, once the writers are closed.
+  void RemoveWrittenParts();
 
  private:
   // Controlling thread, while no writer runs.
@@ -38,5 +43,6 @@ class CExportJob {
   std::atomic<bool> m_failed{false};
   std::atomic<int> m_parts{0};
   mutable std::mutex m_lock;
-  std::string m_failure;  // guarded by m_lock
+  std::string m_failure;             // guarded by m_lock
+  std::vector<std::string> m_written;  // guarded by m_lock: bases of the parts in place
 };

@@ -28,6 +28,8 @@ class CPictureGather {
   // The picture gathered so far, if it holds a slice; the gather is empty after.
   bool Flush(Sample* done);
   void Reset();
+  // A picture is being gathered (it holds a slice).
+  bool HasPicture() const { return m_hasSlice; }
   // A picture was dropped for its size since the last Reset.
   bool Overflowed() const { return m_overflowed; }
 

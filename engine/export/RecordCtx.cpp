@@ -10,6 +10,9 @@ constexpr PictureSize kRecorderSizes[] = {{352, 288}, {720, 288}, {720, 576}, {3
 constexpr int kSpsType = 7;
 // A part of this size or less holds no picture and is deleted.
 constexpr std::int64_t kEmptyPartBytes = 24;
+// Vehicle-data records kept while no part is open (one comes a second):
+// the newest are written as the first part's first rows.
+constexpr std::size_t kMaxHeldRecords = 16;
 }  // namespace
 
 RecordFrameHeader RecordFrameHeader::Picture(std::uint32_t size, int frameRate, bool key, std::int64_t time) {
@@ -99,11 +102,23 @@ void CRecordCtx::WriteAudio(const RecordFrameHeader& /*header*/, const std::uint
 
 void CRecordCtx::WriteTelemetry(const MediaPacket& packet) {
   std::lock_guard<std::mutex> lock(m_lock);
-  // Records come before the first picture too; they belong to no part.
-  if (!Job().Running() || !m_avi.IsOpen()) return;
+  if (!Job().Running()) return;
   ObdRecord record;
   if (!DecodeObdRecord(packet.data, packet.size, packet.time, &record)) return;
-  if (!m_telemetry.Add(record)) Fail(m_telemetry.LastErrorText());
+  if (!m_avi.IsOpen()) {
+    // The record of the first second comes just before the key picture
+    // that opens the file: it is kept for the file's first rows.
+    if (m_held.size() == kMaxHeldRecords) m_held.erase(m_held.begin());
+    m_held.push_back(record);
+    return;
+  }
+  if (!m_telemetry.Add(record, NextPictureMs())) Fail(m_telemetry.LastErrorText());
+}
+
+std::int64_t CRecordCtx::NextPictureMs() const {
+  // The picture being gathered is not written yet, but the record follows it.
+  const std::int64_t pictures = std::int64_t(m_avi.VideoSamples()) + (m_gather.HasPicture() ? 1 : 0);
+  return std::int64_t(double(pictures) * 1000.0 / m_frameRate);
 }
 
 void CRecordCtx::Close() {
@@ -112,6 +127,7 @@ void CRecordCtx::Close() {
   m_partCount = 0;
   m_splitPending = false;
   m_size = {};
+  m_held.clear();
 }
 
 bool CRecordCtx::OpenPart(const RecordFrameHeader& header) {
@@ -125,9 +141,18 @@ bool CRecordCtx::OpenPart(const RecordFrameHeader& header) {
   }
   m_gather.Reset();
   m_bytes = 0;
+  m_frameRate = rate;
   m_partStart = header.time;
-  m_telemetry.BeginPart(m_base, m_partStart, Job().Units());
+  m_telemetry.BeginPart(m_base, Job().Units());
   m_controller->PostPathToUi(WM_EXPORT_FILE_OPENED, m_base);
+  std::vector<ObdRecord> held;
+  held.swap(m_held);
+  for (const ObdRecord& record : held) {
+    if (!m_telemetry.Add(record, 0)) {
+      Fail(m_telemetry.LastErrorText());
+      return false;
+    }
+  }
   return true;
 }
 
@@ -147,7 +172,7 @@ void CRecordCtx::ClosePart() {
       RemoveFile(m_base + ".avi");  // a part is kept whole or not at all
     } else {
       ++m_partCount;
-      Job().NotePartWritten();
+      Job().NotePartWritten(m_base);
     }
     m_controller->PostPathToUi(WM_EXPORT_FILE_CLOSED, m_base);
   }

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "engine/export/AviFile.h"
 #include "engine/export/H264Sps.h"
@@ -86,6 +87,8 @@ class CRecordCtx {
   CExportJob& Job() const;
   bool KnowsPictureSize(const std::uint8_t* nal, std::uint32_t size, std::uint8_t exportCode);
   bool OpenPart(const RecordFrameHeader& header);
+  // Where the next picture lies on the part's timeline, ms.
+  std::int64_t NextPictureMs() const;
   void ClosePart();
   void Fail(const std::string& message);
   void ResetPart();
@@ -102,5 +105,7 @@ class CRecordCtx {
   std::string m_base;           // the current part's path without its ending
   PictureSize m_size;           // from the latest sequence parameter set
   TimeSeconds m_partStart = 0;  // time of the part's first picture
+  double m_frameRate = 25;      // of the current part
+  std::vector<ObdRecord> m_held;  // vehicle data that came while no part was open
   std::int64_t m_bytes = 0;     // payload written to the current part
 };

@@ -1,9 +1,8 @@
 #include "engine/export/TelemetryFiles.h"
 
-void CTelemetryFiles::BeginPart(const std::string& base, TimeSeconds partStart, const TelemetryUnits& units) {
+void CTelemetryFiles::BeginPart(const std::string& base, const TelemetryUnits& units) {
   Abandon();
   m_base = base;
-  m_partStart = partStart;
   m_units = units;
   m_error.clear();
 }
@@ -20,25 +19,25 @@ bool CTelemetryFiles::Write(AtomicFile& file, const std::string& text) {
   return false;
 }
 
-bool CTelemetryFiles::WritePendingCues(TimeSeconds seconds) {
+bool CTelemetryFiles::WritePendingCues(std::int64_t spanMs) {
   const int n = int(m_pending.size());
   const bool ok =
-      n == 0 || Write(m_srt, TelemetryCues(m_pending, m_cueCount - n + 1, m_partStart, seconds, m_units));
+      n == 0 || Write(m_srt, TelemetryCues(m_pending, m_cueCount - n + 1, m_pendingAt, spanMs, m_units));
   m_pending.clear();
   return ok;
 }
 
-bool CTelemetryFiles::Add(const ObdRecord& record) {
+bool CTelemetryFiles::Add(const ObdRecord& record, std::int64_t atMs) {
   if (m_base.empty()) return true;  // no part is open
   if (!m_srt.IsOpen()) {
     if (!Open(m_srt, m_base + ".srt")) return false;
     m_cueCount = 0;
     m_pending.clear();
-  } else if (record.time != m_previousTime && !WritePendingCues(record.time - m_previousTime)) {
+  } else if (atMs != m_pendingAt && !WritePendingCues(atMs - m_pendingAt)) {
     return false;
   }
   ++m_cueCount;
-  m_previousTime = record.time;
+  m_pendingAt = atMs;
   m_pending.push_back(record);
   if (!m_csv.IsOpen() && !(Open(m_csv, m_base + ".csv") && Write(m_csv, TelemetryTableHeader()))) return false;
   return Write(m_csv, TelemetryTableRow(record, m_units.timeOffset));
@@ -46,7 +45,7 @@ bool CTelemetryFiles::Add(const ObdRecord& record) {
 
 bool CTelemetryFiles::Commit() {
   std::vector<std::string> renamed;
-  bool ok = !m_srt.IsOpen() || WritePendingCues(1);
+  bool ok = !m_srt.IsOpen() || WritePendingCues(1000);
   for (AtomicFile* f : {&m_srt, &m_csv}) {
     if (!ok || !f->IsOpen()) continue;
     if (f->Commit()) {
@@ -69,5 +68,5 @@ void CTelemetryFiles::Abandon() {
   m_base.clear();
   m_pending.clear();
   m_cueCount = 0;
-  m_previousTime = 0;
+  m_pendingAt = 0;
 }

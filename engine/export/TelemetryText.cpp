@@ -62,13 +62,13 @@ std::string TelemetryTableRow(const ObdRecord& r, TimeSeconds timeOffset) {
   return row;
 }
 
-std::string TelemetryCues(const std::vector<ObdRecord>& records, int firstNumber, TimeSeconds partStart,
-                          TimeSeconds seconds, const TelemetryUnits& units) {
+std::string TelemetryCues(const std::vector<ObdRecord>& records, int firstNumber, std::int64_t startMs,
+                          std::int64_t spanMs, const TelemetryUnits& units) {
   if (records.empty()) return {};
-  // A gap of less than one second counts as one, one of more than four as five.
-  const long long d = seconds < 1 ? 1 : (seconds > 4 ? 5 : seconds);
-  const long long each = (d * 1000 - 1) / static_cast<long long>(records.size());
-  long long start = std::max<long long>(0, (records.front().time - partStart) * 1000);
+  // A long stretch without a record shows the last one for five seconds at most.
+  const long long d = std::clamp<long long>(spanMs, 1, 5000);
+  const long long each = (d - 1) / static_cast<long long>(records.size());
+  long long start = std::max<long long>(0, startMs);
   const SpeedUnit& unit = kSpeedUnits[units.speedUnit >= 0 && units.speedUnit < 3 ? units.speedUnit : 0];
   const bool fahrenheit = units.temperatureUnit == 1;
   std::string out;

@@ -21,7 +21,8 @@ std::string TelemetryTableHeader();
 // status texts, MAF, distance and fuel economy.
 std::string TelemetryTableRow(const ObdRecord& record, TimeSeconds timeOffset);
 
-// Cues for records that share one time, numbered from `firstNumber` and
-// spread over `seconds` (held to 1..5) from that time's offset in the part.
-std::string TelemetryCues(const std::vector<ObdRecord>& records, int firstNumber, TimeSeconds partStart,
-                          TimeSeconds seconds, const TelemetryUnits& units);
+// Cues for records that belong to one picture, numbered from `firstNumber`
+// and spread over `spanMs` (held to 1..5000) from `startMs`, that picture's
+// place on the exported file's own timeline.
+std::string TelemetryCues(const std::vector<ObdRecord>& records, int firstNumber, std::int64_t startMs,
+                          std::int64_t spanMs, const TelemetryUnits& units);

@@ -24,12 +24,15 @@ namespace fs = std::filesystem;
 
 namespace {
 // What a whole export of a channel's blocks [firstBlock, lastBlock] holds:
-// everything from its first key picture on.
+// everything from its first key picture on, and every vehicle-data record
+// (those before that picture belong to it), each cued at the picture that
+// follows it.
 struct Expected {
   std::vector<std::vector<std::uint8_t>> pictures;
   std::vector<bool> keys;
   std::vector<std::uint8_t> pcm;
   int vehicleRecords = 0;
+  std::vector<long long> cueStartsMs;
 };
 
 Expected ExpectedExport(const FixtureChannel& ch, int firstBlock, int lastBlock) {
@@ -52,11 +55,24 @@ Expected ExpectedExport(const FixtureChannel& ch, int firstBlock, int lastBlock)
     } else if (started && r.kind == kFixturePcm) {
       const auto payload = ch.Payload(r);
       e.pcm.insert(e.pcm.end(), payload.begin(), payload.end());
-    } else if (started && r.kind == kFixtureObd) {
+    } else if (r.kind == kFixtureObd) {
       ++e.vehicleRecords;
+      e.cueStartsMs.push_back(static_cast<long long>(e.pictures.size()) * 1000 / ch.frameRate);
     }
   }
   return e;
+}
+
+// The start of every cue of a ".srt", in ms.
+std::vector<long long> CueStarts(const std::string& srt) {
+  std::vector<long long> starts;
+  for (std::size_t at = srt.find(" --> "); at != std::string::npos; at = srt.find(" --> ", at + 1)) {
+    const std::string t = srt.substr(at - 12, 12);  // HH:MM:SS,mmm
+    starts.push_back(((std::stoll(t.substr(0, 2)) * 60 + std::stoll(t.substr(3, 2))) * 60 + std::stoll(t.substr(6, 2))) *
+                         1000 +
+                     std::stoll(t.substr(9, 3)));
+  }
+  return starts;
 }
 
 int CountLines(const std::string& path, const std::string& start) {
@@ -137,6 +153,7 @@ TEST(ExportRun, EachChannelsFileHoldsItsPicturesAndSoundAsTheRecorderWroteThem) 
     EXPECT_EQ(CountLines(base + ".csv", "\"2026-05-14\""), want.vehicleRecords);
     EXPECT_EQ(CountLines(base + ".srt", "Speed: "), want.vehicleRecords);
     EXPECT_EQ(ReadBytes(base + ".srt", 0, 32).substr(0, 3), "1\r\n") << "cues are numbered from 1";
+    EXPECT_EQ(CueStarts(FileText(base + ".srt")), want.cueStartsMs) << "each cue at its picture";
   }
   const std::size_t pictures = ExpectedExport(*DemoStream().Channel(0), 0, 1).pictures.size();
   const ProgramResult probe =
@@ -258,6 +275,29 @@ TEST(ExportRun, AFullFileSystemEndsWithAReportedErrorAndNoFileThatLooksWhole) {
   EXPECT_TRUE(FilesIn(small.path()).empty()) << "no part, subtitles or table left behind";
 }
 
+// The disk fills after the first parts were renamed into place: a failed
+// export takes them away too, with their subtitles and tables.
+TEST(ExportRun, AFailedExportRemovesThePartsItHadFinished) {
+  SmallFileSystem small;
+  const std::string why = small.Mount(400 << 10);
+  if (!why.empty()) GTEST_SKIP() << why;
+  TempDir dir;
+  const StreamFixture f = SmallStreamFixture(30);
+  Engine engine;
+  const auto blocks = engine.Open(WriteBackupFile(f.card, dir, "small.sd"));
+  ASSERT_EQ(blocks.size(), 1u);
+  ASSERT_TRUE(engine.ctrl->CreateChannels());
+  engine.ctrl->RecordCtx(0).SetPartBytes(100 << 10);
+  ASSERT_TRUE(EngExport(engine.ctrl, small.File("trip.avi"), blocks[0], 0, blocks[0]->Start(), blocks[0]->End()));
+  ASSERT_TRUE(engine.WaitForEnd());
+  const RunResult r = EngGetRunResult(engine.ctrl);
+  EXPECT_EQ(r.state, RunState::Failed);
+  EXPECT_NE(r.message.find("No space left"), std::string::npos) << r.message;
+  EXPECT_GE(engine.messages.Count(WM_EXPORT_FILE_CLOSED), 2) << "a part was finished before the disk filled";
+  EngStop(engine.ctrl);
+  EXPECT_TRUE(FilesIn(small.path()).empty()) << "nothing of the failed export is left";
+}
+
 TEST(ExportRun, ACardThatCannotBeReadToTheEndOfTheRangeFailsTheExport) {
   TempDir dir;
   const std::string image = dir.File("card.img");
@@ -318,7 +358,8 @@ TEST(ExportRun, AStoppedExportKeepsOnlyWholeFiles) {
 
 // A recording of May in a zone then on summer time: the table's date and
 // time columns are the recorder's clock plus the time offset, exactly; the
-// subtitles count from the part's start.
+// subtitles count from the part's first picture, and the record of the
+// first second, which comes just before it, is the first row and cue.
 TEST(ExportRun, TheTableAndSubtitlesOfASummerRecordingAreTheRecordersTimes) {
   ScopedTimeZone tz("CET-1CEST,M3.5.0,M10.5.0/3");
   TempDir dir;
@@ -330,18 +371,55 @@ TEST(ExportRun, TheTableAndSubtitlesOfASummerRecordingAreTheRecordersTimes) {
   ASSERT_TRUE(EngExport(engine.ctrl, dir.File("summer.avi"), blocks[0], 0, blocks[0]->Start(), blocks[0]->End()));
   ASSERT_TRUE(engine.WaitForEnd());
   ASSERT_EQ(EngGetRunResult(engine.ctrl).state, RunState::Completed) << EngGetRunResult(engine.ctrl).message;
-  // Recorded at 09:00:01 and 09:00:02, shown an hour later by the offset.
+  // Recorded at 09:00:00 (just before the first picture), 09:00:01 and
+  // 09:00:02, shown an hour later by the offset.
   EXPECT_EQ(FileText(dir.File("summer1.csv")),
             TelemetryTableHeader() +
+                "\"2026-05-14\",\"10:00:00\",\"0\",\"800\",\"15\",\"13.8\",\"85\",\"10\",\"Normal\",\"Normal\","
+                "\"Cruise Control OFF\",\"\",\"Brake OFF\",\"6\",\"0\",\"12.0\"\r\n"
                 "\"2026-05-14\",\"10:00:01\",\"6\",\"1040\",\"18\",\"13.8\",\"85\",\"13\",\"Normal\",\"Normal\","
                 "\"Cruise Control OFF\",\"\",\"Brake OFF\",\"9\",\"0\",\"12.0\"\r\n"
                 "\"2026-05-14\",\"10:00:02\",\"11\",\"1240\",\"20\",\"13.8\",\"85\",\"15\",\"Normal\",\"Normal\","
                 "\"Cruise Control OFF\",\"\",\"Brake OFF\",\"12\",\"0\",\"12.0\"\r\n");
   EXPECT_EQ(FileText(dir.File("summer1.srt")),
-            "1\r\n00:00:01,000 --> 00:00:01,999\r\n"
+            "1\r\n00:00:00,000 --> 00:00:00,999\r\n"
+            "Speed: 0.0 Km/h       RPM: 800\r\nEngine Loading: 15%    Battery Voltage: 13.8 V\r\n"
+            "Engine Temperature: 85 C\r\nThrottle Position: 10%\t\r\n\r\n"
+            "2\r\n00:00:01,000 --> 00:00:01,999\r\n"
             "Speed: 6.0 Km/h       RPM: 1040\r\nEngine Loading: 18%    Battery Voltage: 13.8 V\r\n"
             "Engine Temperature: 85 C\r\nThrottle Position: 13%\t\r\n\r\n"
-            "2\r\n00:00:02,000 --> 00:00:02,999\r\n"
+            "3\r\n00:00:02,000 --> 00:00:02,999\r\n"
             "Speed: 11.0 Km/h       RPM: 1240\r\nEngine Loading: 20%    Battery Voltage: 13.8 V\r\n"
             "Engine Temperature: 85 C\r\nThrottle Position: 15%\t\r\n\r\n");
+}
+
+// Two recordings ten minutes apart exported as one range: the AVI has no
+// gap, so each cue lies where its picture lies in the file, while the table
+// keeps the recorder's times.
+TEST(ExportRun, SubtitlesStayWithThePicturesAcrossAJumpOfTheRecordersClock) {
+  ScopedTimeZone tz("UTC0");
+  TempDir dir;
+  StreamFixture f;
+  f.card.blockCount = 8;
+  StreamRunSpec spec;
+  const WallSeconds start = MakeWall(2026, 5, 14, 9, 0, 0);
+  spec.blocks = BlockRun{0, 1, 1, start, 1, 20, 1, 2};
+  spec.channels = {{0, 8, 48}};
+  AddStreamRun(spec, &f);
+  spec.blocks = BlockRun{1, 2, 21, start + 600, 1, 20, 1, 2};
+  spec.firstPicture = 250;
+  AddStreamRun(spec, &f);
+  Engine engine;
+  const auto blocks = engine.Open(WriteBackupFile(f.card, dir, "jump.sd"));
+  ASSERT_EQ(blocks.size(), 2u);
+  ASSERT_TRUE(EngExport(engine.ctrl, dir.File("jump.avi"), blocks[0], 0, blocks[0]->Start(), blocks[1]->End()));
+  ASSERT_TRUE(engine.WaitForEnd());
+  ASSERT_EQ(EngGetRunResult(engine.ctrl).state, RunState::Completed) << EngGetRunResult(engine.ctrl).message;
+
+  const Expected want = ExpectedExport(f.channels[0], 0, 1);
+  ASSERT_EQ(want.cueStartsMs.size(), 20u);
+  EXPECT_EQ(want.cueStartsMs[10], 10000) << "the second recording's first record, 10 s into the file";
+  EXPECT_EQ(ProbeAvi(dir.File("jump1.avi")).Video().size(), want.pictures.size());
+  EXPECT_EQ(CueStarts(FileText(dir.File("jump1.srt"))), want.cueStartsMs);
+  EXPECT_EQ(CountLines(dir.File("jump1.csv"), "\"2026-05-14\",\"09:10:"), 10) << "the table keeps the recorder's times";
 }

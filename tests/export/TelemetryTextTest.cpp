@@ -45,10 +45,10 @@ TEST(TelemetryText, TableHasTheRecordersHeaderAndOneRowPerRecord) {
   }
 }
 
-TEST(TelemetryText, CuesShareTheirSecondAndCoverTheGapToTheNext) {
+TEST(TelemetryText, CuesShareTheirPictureAndCoverTheGapToTheNext) {
   const ObdRecord a = Decode("3C0BB8281E3C5000", kPartStart + 2);
   const TelemetryUnits kmh;
-  EXPECT_EQ(TelemetryCues({a, a, a}, 4, kPartStart, 1, kmh),
+  EXPECT_EQ(TelemetryCues({a, a, a}, 4, 2000, 1000, kmh),
             "4\r\n00:00:02,000 --> 00:00:02,333\r\n"
             "Speed: 60.0 Km/h       RPM: 3000\r\nEngine Loading: 40%    Battery Voltage: 13.0 V\r\n"
             "Engine Temperature: 20 C\r\nThrottle Position: 80%\t\r\n\r\n"
@@ -59,14 +59,14 @@ TEST(TelemetryText, CuesShareTheirSecondAndCoverTheGapToTheNext) {
             "Speed: 60.0 Km/h       RPM: 3000\r\nEngine Loading: 40%    Battery Voltage: 13.0 V\r\n"
             "Engine Temperature: 20 C\r\nThrottle Position: 80%\t\r\n\r\n");
 
-  // Gaps are held to 1..5 s; the units follow the overlay's.
+  // Gaps are held to 5 s; the units follow the overlay's.
   const ObdRecord slow = Decode("0500000A3C3C0580", kPartStart + 3725);
   const TelemetryUnits imperial{1, 1, 0};
-  EXPECT_EQ(TelemetryCues({slow}, 1, kPartStart, 10, imperial),
+  EXPECT_EQ(TelemetryCues({slow}, 1, 3725000, 10000, imperial),
             "1\r\n01:02:05,000 --> 01:02:09,999\r\n"
             "Speed: 3.1 Mile/h       RPM: 0\r\nEngine Loading: 10%    Battery Voltage: 16.0 V\r\n"
             "Engine Temperature: 68 F\r\nThrottle Position:  5%\tEmergency Braking\r\n\r\n");
-  EXPECT_NE(TelemetryCues({slow}, 1, kPartStart, 0, imperial).find("01:02:05,000 --> 01:02:05,999"),
+  EXPECT_NE(TelemetryCues({slow}, 1, 3725000, 960, imperial).find("01:02:05,000 --> 01:02:05,959"),
             std::string::npos);
-  EXPECT_EQ(TelemetryCues({}, 1, kPartStart, 1, kmh), "");
+  EXPECT_EQ(TelemetryCues({}, 1, 0, 1000, kmh), "");
 }
