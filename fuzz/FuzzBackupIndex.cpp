@@ -22,8 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (flags & 2) StampCheck(rec);
     file.WriteAt(std::int64_t(slot) * 512, rec, 512);
   }
-  CStoReader reader;
-  CCardIndex index(reader, nullptr);
+  // One index for every input, as the viewer keeps one for the files it
+  // reads: its buffers are made once, so each input costs only its reading.
+  static CStoReader reader;
+  static CCardIndex index(reader, nullptr);
   // Twice, as the recordings dialog reads several files into one ring.
   for (int pass = 0; pass < 2; ++pass) {
     reader.Close();

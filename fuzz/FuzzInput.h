@@ -11,9 +11,10 @@ struct FuzzInput {
   std::size_t n;
   // False when nothing was left to take.
   bool Take(void* out, std::size_t len) {
+    if (len == 0) return false;  // `out` may then be null (an empty vector's data)
     std::memset(out, 0, len);
     const std::size_t k = std::min(len, n);
-    std::memcpy(out, p, k);
+    if (k > 0) std::memcpy(out, p, k);
     p += k;
     n -= k;
     return k > 0;

@@ -74,13 +74,14 @@ bool CCardIndex::EnsureBuffer(int count) {
 }
 
 bool CCardIndex::ReadCopy(std::int64_t position, int bufferSlot, int count) {
-  std::vector<BlockIndexEntry> raw(static_cast<std::size_t>(count));
-  if (!m_reader.Seek(position) || !m_reader.Read(raw.data(), raw.size() * sizeof(BlockIndexEntry)))
+  // Kept between reads: an index copy is 4 MiB on a large card or a backup file.
+  m_raw.resize(static_cast<std::size_t>(count));
+  if (!m_reader.Seek(position) || !m_reader.Read(m_raw.data(), m_raw.size() * sizeof(BlockIndexEntry)))
     return false;
   for (int s = 0; s < count; ++s) {
     LoadedEntry& e = m_buffer[std::size_t(bufferSlot + s)];
     e = LoadedEntry{};
-    e.rec = raw[std::size_t(s)];
+    e.rec = m_raw[std::size_t(s)];
   }
   return true;
 }

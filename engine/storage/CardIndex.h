@@ -90,6 +90,7 @@ class CCardIndex {
   std::vector<std::unique_ptr<LoadedEntry[]>> m_retired;    // earlier buffers still referenced
   std::deque<LoadedEntry> m_extra;                          // saved and speculative entries
   std::vector<std::uint8_t> m_chunk;                        // one chunk
+  std::vector<BlockIndexEntry> m_raw;                       // one index copy as read
   int m_ringPos = 0;
   std::size_t m_listPos = 0;
 
