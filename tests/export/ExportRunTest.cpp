@@ -94,6 +94,18 @@ std::set<std::string> FilesIn(const std::string& folder) {
   return names;
 }
 
+// Exports the one block of `f` (written into `dir`) to `target`, channel 0
+// in parts of about `partBytes`, and waits for the end.
+void ExportInParts(Engine& engine, const StreamFixture& f, const TempDir& dir, const std::string& target,
+                   std::int64_t partBytes) {
+  const auto blocks = engine.Open(WriteBackupFile(f.card, dir, "small.sd"));
+  ASSERT_EQ(blocks.size(), 1u);
+  ASSERT_TRUE(engine.ctrl->CreateChannels());
+  engine.ctrl->RecordCtx(0).SetPartBytes(partBytes);
+  ASSERT_TRUE(EngExport(engine.ctrl, target, blocks[0], 0, blocks[0]->Start(), blocks[0]->End()));
+  ASSERT_TRUE(engine.WaitForEnd());
+}
+
 // Exports the first drive of the demo (its first two blocks) into `prefix` + ".avi".
 bool ExportFirstDrive(Engine& engine, const std::string& prefix) {
   const auto blocks = engine.Open(DemoBackupFile());
@@ -202,12 +214,7 @@ TEST(ExportRun, PartsSplitAtAKeyPictureAndTogetherHoldEverything) {
   TempDir dir;
   const StreamFixture f = SmallStreamFixture(30);
   Engine engine;
-  const auto blocks = engine.Open(WriteBackupFile(f.card, dir, "small.sd"));
-  ASSERT_EQ(blocks.size(), 1u);
-  ASSERT_TRUE(engine.ctrl->CreateChannels());
-  engine.ctrl->RecordCtx(0).SetPartBytes(120 << 10);
-  ASSERT_TRUE(EngExport(engine.ctrl, dir.File("trip.avi"), blocks[0], 0, blocks[0]->Start(), blocks[0]->End()));
-  ASSERT_TRUE(engine.WaitForEnd());
+  ExportInParts(engine, f, dir, dir.File("trip.avi"), 120 << 10);
   ASSERT_EQ(EngGetRunResult(engine.ctrl).state, RunState::Completed) << EngGetRunResult(engine.ctrl).message;
 
   const Expected want = ExpectedExport(f.channels[0], 0, 0);
@@ -284,12 +291,7 @@ TEST(ExportRun, AFailedExportRemovesThePartsItHadFinished) {
   TempDir dir;
   const StreamFixture f = SmallStreamFixture(30);
   Engine engine;
-  const auto blocks = engine.Open(WriteBackupFile(f.card, dir, "small.sd"));
-  ASSERT_EQ(blocks.size(), 1u);
-  ASSERT_TRUE(engine.ctrl->CreateChannels());
-  engine.ctrl->RecordCtx(0).SetPartBytes(100 << 10);
-  ASSERT_TRUE(EngExport(engine.ctrl, small.File("trip.avi"), blocks[0], 0, blocks[0]->Start(), blocks[0]->End()));
-  ASSERT_TRUE(engine.WaitForEnd());
+  ExportInParts(engine, f, dir, small.File("trip.avi"), 100 << 10);
   const RunResult r = EngGetRunResult(engine.ctrl);
   EXPECT_EQ(r.state, RunState::Failed);
   EXPECT_NE(r.message.find("No space left"), std::string::npos) << r.message;
