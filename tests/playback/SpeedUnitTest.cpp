@@ -22,7 +22,7 @@ class SpeedUnitTest : public PlayerWindowTest {
 }  // namespace
 
 TEST_F(SpeedUnitTest, ACardsUnitReachesTheOverlayAndTheSpeedometerAlike) {
-  ScopedTimeZone tz("UTC0");
+  zone.emplace("UTC0");
   WriteFile(dir.File("Config.ini"), "[Config]\nSetEDR_Speed=1\n");
   Open();
   EXPECT_EQ(OverlayUnit(), kSpeedMph);
