@@ -8,6 +8,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 DiskGeometry DiskGeometry::FromSize(std::int64_t bytes, std::uint32_t sectorSize) {
@@ -74,6 +75,19 @@ bool BlockDevice::Geometry(DiskGeometry* out) const {
   return true;
 }
 
+bool BlockDevice::DeviceNumber(unsigned* major, unsigned* minor) const {
+  struct stat st{};
+  if (m_fd < 0 || ::fstat(m_fd, &st) != 0 || !S_ISBLK(st.st_mode)) return false;
+  *major = ::major(st.st_rdev);
+  *minor = ::minor(st.st_rdev);
+  return true;
+}
+
+bool BlockDevice::IsReadOnly() const {
+  int ro = 0;
+  return m_fd >= 0 && m_isDevice && ::ioctl(m_fd, BLKROGET, &ro) == 0 && ro != 0;
+}
+
 bool BlockDevice::Aligned(std::size_t length, std::int64_t offset) const {
   if (!m_isDevice) return true;
   return offset % m_sectorSize == 0 && length % m_sectorSize == 0;
@@ -126,7 +140,7 @@ void BlockDevice::StartWriteback(std::int64_t offset, std::int64_t length) {
 bool BlockDevice::Sync() {
   m_lastOp = "flush";
   if (m_fd < 0) return false;
-  if (::fsync(m_fd) != 0) {
+  if (::fdatasync(m_fd) != 0) {
     m_lastError = errno;
     return false;
   }

@@ -47,10 +47,15 @@ class BlockDevice {
   // Size in bytes (device size or file length); -1 when it cannot be told.
   std::int64_t Size() const;
   bool Geometry(DiskGeometry* out) const;
+  // The device number of an open block device (what udev and the mount
+  // table name it by); false on plain files.
+  bool DeviceNumber(unsigned* major, unsigned* minor) const;
+  // A device the kernel keeps read-only (a card's lock switch, a read-only loop).
+  bool IsReadOnly() const;
 
   bool ReadAt(void* buffer, std::size_t length, std::int64_t offset);
   bool WriteAt(const void* buffer, std::size_t length, std::int64_t offset);
-  // Flushes written data to the medium.
+  // Flushes written data to the medium; a write the medium refused shows here.
   bool Sync();
   // Starts writing a range to the medium without waiting (a later Sync
   // then has less to do). Only a hint: nothing is reported.

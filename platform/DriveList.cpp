@@ -101,10 +101,12 @@ std::set<std::string> SystemDisks(const Records& devices, const std::vector<Moun
   return disks;
 }
 
-DriveLists ClassifyDrives(const Records& devices, const std::vector<MountEntry>& mounts,
-                          const std::vector<std::string>& swaps) {
-  const std::set<std::string> system = SystemDisks(devices, mounts, swaps);
-  std::map<std::string, std::vector<std::string>> mounted;  // disk sysname -> mount points
+namespace {
+
+// Mount points by the whole disk they lie on (sysname).
+std::map<std::string, std::vector<std::string>> MountsByDisk(const Records& devices,
+                                                             const std::vector<MountEntry>& mounts) {
+  std::map<std::string, std::vector<std::string>> mounted;
   for (const auto& m : mounts) {
     const auto* d = ForMount(devices, m.major, m.minor, m.source);
     if (!d) continue;
@@ -112,20 +114,54 @@ DriveLists ClassifyDrives(const Records& devices, const std::vector<MountEntry>&
     UnderlyingDisks(devices, *d, &disks);
     for (const auto& disk : disks) mounted[disk].push_back(m.mountPoint);
   }
+  return mounted;
+}
 
+DriveEntry MakeEntry(const BlockDeviceRecord& d, const std::map<std::string, std::vector<std::string>>& mounted) {
+  DriveEntry e;
+  e.text = d.devnode;
+  e.sizeBytes = SizeBytes(d);
+  e.cdrom = IsCdrom(d);
+  e.removable = IsRemovable(d);
+  e.usb = IsUsb(d);
+  e.major = d.major;
+  e.minor = d.minor;
+  e.description = Describe(d, e.sizeBytes);
+  if (auto it = mounted.find(d.sysname); it != mounted.end()) e.mountPoints = it->second;
+  return e;
+}
+
+bool UnderMountPoint(const std::string& path, const std::string& mountPoint) {
+  if (mountPoint == "/") return true;
+  return path.rfind(mountPoint, 0) == 0 && (path.size() == mountPoint.size() || path[mountPoint.size()] == '/');
+}
+
+// The whole disks the file system holding `path` lies on: the mount with the
+// longest mount point above it.
+std::set<std::string> DisksHolding(const Records& devices, const std::vector<MountEntry>& mounts,
+                                   const std::string& path) {
+  std::error_code ec;
+  const std::string real = std::filesystem::weakly_canonical(path, ec).string();
+  const MountEntry* best = nullptr;
+  for (const auto& m : mounts)
+    if (UnderMountPoint(real, m.mountPoint) && (!best || m.mountPoint.size() >= best->mountPoint.size())) best = &m;
+  std::set<std::string> disks;
+  if (best)
+    if (const auto* d = ForMount(devices, best->major, best->minor, best->source))
+      UnderlyingDisks(devices, *d, &disks);
+  return disks;
+}
+
+}  // namespace
+
+DriveLists ClassifyDrives(const Records& devices, const std::vector<MountEntry>& mounts,
+                          const std::vector<std::string>& swaps) {
+  const std::set<std::string> system = SystemDisks(devices, mounts, swaps);
+  const auto mounted = MountsByDisk(devices, mounts);
   DriveLists lists;
   for (const auto& d : devices) {
     if (d.isPartition || d.devnode.empty() || system.count(d.sysname)) continue;
-    DriveEntry e;
-    e.text = d.devnode;
-    e.sizeBytes = SizeBytes(d);
-    e.cdrom = IsCdrom(d);
-    e.removable = IsRemovable(d);
-    e.usb = IsUsb(d);
-    e.major = d.major;
-    e.minor = d.minor;
-    e.description = Describe(d, e.sizeBytes);
-    if (auto it = mounted.find(d.sysname); it != mounted.end()) e.mountPoints = it->second;
+    const DriveEntry e = MakeEntry(d, mounted);
     if (e.sizeBytes == 0) continue;  // a reader or drive without a medium
     if (e.cdrom)
       lists.local.push_back(e);
@@ -138,6 +174,24 @@ DriveLists ClassifyDrives(const Records& devices, const std::vector<MountEntry>&
   std::sort(lists.removable.begin(), lists.removable.end(), NameBefore);
   std::sort(lists.local.begin(), lists.local.end(), NameBefore);
   return lists;
+}
+
+std::optional<DiskInspection> InspectDisk(const Records& devices, const std::vector<MountEntry>& mounts,
+                                          const std::vector<std::string>& swaps, const std::string& devnode,
+                                          const std::string& programFolder) {
+  std::error_code ec;
+  const std::string real = std::filesystem::weakly_canonical(devnode, ec).string();
+  const BlockDeviceRecord* rec = nullptr;
+  for (const auto& d : devices)
+    if (!d.devnode.empty() && (d.devnode == devnode || d.devnode == real)) rec = &d;
+  if (!rec) return std::nullopt;
+  DiskInspection out;
+  out.entry = MakeEntry(*rec, MountsByDisk(devices, mounts));
+  out.partition = rec->isPartition;
+  out.loop = rec->sysname.rfind("loop", 0) == 0;
+  out.system = SystemDisks(devices, mounts, swaps).count(rec->sysname) > 0;
+  out.holdsProgram = !programFolder.empty() && DisksHolding(devices, mounts, programFolder).count(rec->sysname) > 0;
+  return out;
 }
 
 namespace {
@@ -259,6 +313,18 @@ bool GetPhysicalDriveNumber(const std::string& driveText, int* disk, int* partit
         return true;
       }
   return false;
+}
+
+std::optional<DiskInspection> InspectDisk(const std::string& devnode, const std::string& programFolder) {
+  const auto devices = Source()->EnumerateBlockDevices();
+  std::string mountinfo, swaps;
+  {
+    DriveState& s = State();
+    std::lock_guard guard(s.lock);
+    mountinfo = s.mountinfo;
+    swaps = s.swaps;
+  }
+  return InspectDisk(devices, ReadMountInfo(mountinfo), ReadSwaps(swaps), devnode, programFolder);
 }
 
 std::optional<DriveEntry> FindDrive(int diskNumber) {

@@ -43,6 +43,22 @@ std::set<std::string> SystemDisks(const std::vector<BlockDeviceRecord>& devices,
 DriveLists ClassifyDrives(const std::vector<BlockDeviceRecord>& devices, const std::vector<MountEntry>& mounts,
                           const std::vector<std::string>& swaps);
 
+// One disk as the format tool sees it before writing: what it is and what
+// it holds, whether or not the drive lists offer it.
+struct DiskInspection {
+  DriveEntry entry;           // its mount points, size, model and device number
+  bool partition = false;     // a partition rather than a whole disk
+  bool loop = false;          // a loop device (an image file attached as a disk)
+  bool system = false;        // holds the system: a system mount point or an active swap area
+  bool holdsProgram = false;  // the running program's folder lies on it
+};
+std::optional<DiskInspection> InspectDisk(const std::vector<BlockDeviceRecord>& devices,
+                                          const std::vector<MountEntry>& mounts, const std::vector<std::string>& swaps,
+                                          const std::string& devnode, const std::string& programFolder);
+// The same from the devices and mounts present now; nothing when no block
+// device has that node. GUI or worker thread.
+std::optional<DiskInspection> InspectDisk(const std::string& devnode, const std::string& programFolder);
+
 // Where the drive lists come from; null restores the system's udev. Tests
 // install a fake source. GUI thread.
 void SetUdevSource(std::shared_ptr<IUdevSource> source);

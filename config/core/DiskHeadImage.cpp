@@ -1,5 +1,6 @@
 #include "config/core/DiskHeadImage.h"
 
+#include <cctype>
 #include <cstring>
 
 namespace {
@@ -84,4 +85,19 @@ std::vector<std::uint8_t> BuildDiskHeadImage() {
   FatStart(sector(fat1));
   FatStart(sector(fat1 + kFatSectors));
   return image;
+}
+
+void SetDiskHeadVolumeLabel(std::vector<std::uint8_t>* image, std::string_view label) {
+  if (image->size() != kDiskHeadImageSize) return;
+  char name[11];
+  std::memset(name, ' ', sizeof name);
+  for (std::size_t i = 0; i < label.size() && i < sizeof name; ++i)
+    name[i] = char(std::toupper(static_cast<unsigned char>(label[i])));
+  auto sector = [&](std::uint32_t lba) { return image->data() + std::size_t(lba) * kSector; };
+  for (std::uint32_t base : {kPartitionStart, kPartitionStart + kBackupBoot}) std::memcpy(sector(base) + 71, name, 11);
+  // Systems show the label entry of the root directory, not the boot sector's.
+  const std::uint32_t root = kPartitionStart + kReservedSectors + 2 * kFatSectors;
+  std::uint8_t* entry = sector(root);
+  std::memcpy(entry, name, 11);
+  entry[11] = 0x08;  // volume label
 }

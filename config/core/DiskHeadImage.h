@@ -7,9 +7,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 constexpr std::size_t kDiskHeadImageSize = 1 << 20;
 
 // kDiskHeadImageSize bytes, for RepairCardHead.
 std::vector<std::uint8_t> BuildDiskHeadImage();
+
+// Names the image's volume (at most 11 characters, stored in capitals as
+// FAT labels are): the boot sector, its backup and the root directory's label
+// entry, which must agree.
+void SetDiskHeadVolumeLabel(std::vector<std::uint8_t>* image, std::string_view label);

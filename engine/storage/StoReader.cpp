@@ -18,8 +18,11 @@ bool CStoReader::OpenFile(const std::string& path, unsigned access) {
   Close();
   m_openError.clear();
   const bool write = (access & kWrite) != 0;
-  const bool ok = m_device.Open(path, write ? BlockDevice::Access::ReadWrite : BlockDevice::Access::Read,
-                                /*createFile=*/write);
+  const bool exclusive = write && (access & kExclusive) != 0;
+  const auto mode = exclusive ? BlockDevice::Access::ReadWriteExclusive
+                    : write   ? BlockDevice::Access::ReadWrite
+                              : BlockDevice::Access::Read;
+  const bool ok = m_device.Open(path, mode, /*createFile=*/write && !exclusive);
   m_position = 0;
   return ok;
 }

@@ -14,7 +14,9 @@
 
 class CStoReader {
  public:
-  enum Access : unsigned { kRead = 1, kWrite = 2, kReadWrite = 3 };
+  // kExclusive with write access: a block device only while nothing else
+  // holds it and none of its partitions is mounted; never creates a file.
+  enum Access : unsigned { kRead = 1, kWrite = 2, kReadWrite = 3, kExclusive = 4 };
   enum Origin { kBegin, kCurrent, kEnd };
 
   CStoReader() = default;
@@ -38,6 +40,8 @@ class CStoReader {
   std::int64_t Size() const { return m_device.Size(); }
   bool Sync() { return m_device.Sync(); }
   void StartWriteback(std::int64_t offset, std::int64_t length) { m_device.StartWriteback(offset, length); }
+  // The disk or file itself, for what the record routines do not cover.
+  BlockDevice& Device() { return m_device; }
   // What the last failure was, for a message to the user.
   std::string LastErrorText() const;
 

@@ -8,11 +8,14 @@ LoopDevice::~LoopDevice() {
   if (!m_device.empty()) RunProgram({"losetup", "-d", m_device});
 }
 
-std::string LoopDevice::Attach(const std::string& imagePath, bool readOnly) {
+std::string LoopDevice::Attach(const std::string& imagePath, bool readOnly, std::int64_t offset,
+                               std::int64_t sizeLimit) {
   if (geteuid() != 0) return "loop devices need root";
   if (!ProgramExists("losetup")) return "losetup is not installed";
   std::vector<std::string> argv = {"losetup", "-f", "--show"};
   if (readOnly) argv.push_back("-r");
+  if (offset > 0) argv.insert(argv.end(), {"-o", std::to_string(offset)});
+  if (sizeLimit > 0) argv.insert(argv.end(), {"--sizelimit", std::to_string(sizeLimit)});
   argv.push_back(imagePath);
   ProgramResult r = RunProgram(argv);
   if (r.exitCode != 0) return "losetup failed: " + r.output;

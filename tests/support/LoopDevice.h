@@ -2,6 +2,7 @@
 // An image file attached as a loop block device for the life of the object.
 // Needs root; Attach() says why it could not attach so a test can skip.
 
+#include <cstdint>
 #include <string>
 
 class LoopDevice {
@@ -12,8 +13,10 @@ class LoopDevice {
   LoopDevice& operator=(const LoopDevice&) = delete;
 
   // Empty on success, else the reason. A read-only device refuses to be
-  // opened for writing.
-  std::string Attach(const std::string& imagePath, bool readOnly = false);
+  // opened for writing. With `offset` and `sizeLimit` the device shows only
+  // that part of the image (a partition inside a disk image).
+  std::string Attach(const std::string& imagePath, bool readOnly = false, std::int64_t offset = 0,
+                     std::int64_t sizeLimit = 0);
   const std::string& device() const { return m_device; }
 
  private:
