@@ -10,7 +10,6 @@
 #include "engine/storage/CardLayout.h"
 #include "platform/FatFormat.h"
 #include "platform/FormatGuard.h"
-#include "player/core/DiskHeadRepair.h"
 
 namespace {
 

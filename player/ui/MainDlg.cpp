@@ -29,6 +29,7 @@
 #include "player/ui/ControlIds.h"
 #include "player/ui/DiskDlg.h"
 #include "player/ui/EngineMessagePump.h"
+#include "player/ui/FormatDlg.h"
 #include "player/ui/IoDlg.h"
 #include "player/ui/LayoutRectQt.h"
 #include "player/ui/MapDlg.h"
@@ -377,6 +378,7 @@ void CMainDlg::timerEvent(QTimerEvent* e) {
 }
 
 void CMainDlg::OnTimer(int id) {
+  if (m_formatDlg) m_formatDlg->UpdateProgress();
   if (!m_ctrl) return;
   // Channels still without pictures: look again every second.
   if (m_someChannelBlank) RunRefreshPass();
@@ -418,13 +420,29 @@ void CMainDlg::OnCommand(int id) {
       break;
     case kIdMap: OnMapCommand(); break;
     case kIdDitMap: OnDitMapCommand(); break;
+    case kIdFormat: RunFormatTool(); break;
     default:
-      // The map, the configuration, the format tool and the Wi-Fi settings
-      // answer here too.
+      // The configuration and the Wi-Fi settings answer here too.
       PlaybackCommand(id);
       break;
   }
   NoteUserActivity();
+}
+
+void CMainDlg::RunFormatTool() {
+  if (m_formatBusy) return;
+  m_formatBusy = true;
+  m_play->CloseSource();
+  SetRecordingsDialogVisible(false);
+  if (m_mapDlg) m_mapDlg->hide();
+  {
+    CFormatDlg dlg(this);
+    m_formatDlg = &dlg;
+    dlg.exec();
+    m_formatDlg = nullptr;
+  }
+  m_session.cardDisk = -1;
+  m_formatBusy = false;
 }
 
 void CMainDlg::NoteUserActivity() {

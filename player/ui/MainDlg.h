@@ -28,6 +28,7 @@ class QTimer;
 class SourceControl;
 class CDigiStatic;
 class CDiskDlg;
+class CFormatDlg;
 class CMapDlg;
 class CCompassView;
 class CGsensorChart;
@@ -216,6 +217,9 @@ class CMainDlg : public CVxSkinDialog, public PlayerUi {
   void OnRecordListDoubleClicked();
   void CreateInstruments();
   void PlaceInstruments();
+  // The format tool, modal; the source is closed first and the card's
+  // number forgotten after.
+  void RunFormatTool();
   void RunRefreshPass();
   void OnMapCommand();
   void OnDitMapCommand();
@@ -233,6 +237,7 @@ class CMainDlg : public CVxSkinDialog, public PlayerUi {
   std::array<CPanelDlg*, kChannelCount> m_channels{};
   CDiskDlg* m_diskDlg = nullptr;
   IOdlg* m_ioDlg = nullptr;
+  CFormatDlg* m_formatDlg = nullptr;  // while the format tool is open, for the timer
   CMapDlg* m_mapDlg = nullptr;
   QHash<int, QWidget*> m_controls;
   CVxSkinSldButton* m_positionSlider = nullptr;
