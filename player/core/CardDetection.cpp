@@ -51,7 +51,7 @@ int CardDetection::OnDeviceChange(const CardEvent& ev) {
   bool rescan = true;
   switch (ev.kind) {
     case CardEventKind::Arrival: {
-      if (m_s.cardDisk != -1) return 0;
+      if (m_s.cardDisk != -1 || m_s.formatToolOpen) return 0;
       bool removableBranch = false;
       if (g_appConfig.Get(cfg::kAutoPlay) == 1 && text.empty()) {
         // A fresh start shows the backup-file source with nothing open; a

@@ -39,6 +39,9 @@ struct PlayerSession {
   // Card detection.
   std::string selectedDriveText;
   std::string autoPlayedDriveText;
+  // The format tool is open: an arriving card is not opened, since it may
+  // be the one about to be rewritten.
+  bool formatToolOpen = false;
 
   // A backup or export of the recordings dialog runs; a raw backup's end is
   // still to be reported.

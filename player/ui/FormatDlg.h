@@ -32,8 +32,10 @@ class CFormatDlg : public QDialog {
   CCardPicker* LocalList() const { return m_local; }
   CCardPicker* RemovableList() const { return m_removable; }
 
- protected:
+  // Closing is refused while a job runs.
   void reject() override;
+
+ protected:
   void closeEvent(QCloseEvent* e) override;
 
  private:

@@ -312,13 +312,13 @@ void CMainDlg::DestroyWindow() {
 
 void CMainDlg::reject() {
   // The format tool or the configuration dialog being open keeps the window.
-  if (m_formatBusy || m_configBusy) return;
+  if (m_session.formatToolOpen || m_configBusy) return;
   DestroyWindow();
   CVxSkinDialog::reject();
 }
 
 void CMainDlg::closeEvent(QCloseEvent* e) {
-  if (m_formatBusy || m_configBusy) {
+  if (m_session.formatToolOpen || m_configBusy) {
     e->ignore();
     return;
   }
@@ -409,7 +409,7 @@ CPanelDlg* CMainDlg::ChannelWindow(int channel) const {
 void CMainDlg::OnCommand(int id) {
   switch (id) {
     case kIdClose:
-      if (!m_formatBusy && !m_configBusy) QTimer::singleShot(1, this, &CMainDlg::reject);
+      if (!m_session.formatToolOpen && !m_configBusy) QTimer::singleShot(1, this, &CMainDlg::reject);
       return;
     case kIdMini: showMinimized(); return;
     case kIdLayout4:
@@ -430,8 +430,8 @@ void CMainDlg::OnCommand(int id) {
 }
 
 void CMainDlg::RunFormatTool() {
-  if (m_formatBusy) return;
-  m_formatBusy = true;
+  if (m_session.formatToolOpen) return;
+  m_session.formatToolOpen = true;
   m_play->CloseSource();
   SetRecordingsDialogVisible(false);
   if (m_mapDlg) m_mapDlg->hide();
@@ -442,7 +442,7 @@ void CMainDlg::RunFormatTool() {
     m_formatDlg = nullptr;
   }
   m_session.cardDisk = -1;
-  m_formatBusy = false;
+  m_session.formatToolOpen = false;
 }
 
 void CMainDlg::NoteUserActivity() {

@@ -273,7 +273,7 @@ class CMainDlg : public CVxSkinDialog, public PlayerUi {
   QTimer* m_stepTimer = nullptr;  // the frame-step repeat while a step button is held
   QWidget* m_promptParent = nullptr;  // where the next password prompt opens, null: here
   int m_temperatureUnit = 0;
-  bool m_formatBusy = false, m_configBusy = false;
+  bool m_configBusy = false;
   bool m_someChannelBlank = false;
   bool m_refreshRepeat = false;
   bool m_destroyed = false;

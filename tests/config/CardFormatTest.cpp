@@ -150,7 +150,7 @@ TEST(CardFormat, FormatsACardIntoTheRecorderLayout) {
   ASSERT_TRUE(plan) << refusal.text << refusal.detail;
   EXPECT_EQ(plan->blockCount, kMinFormatBlocks);
   EXPECT_TRUE(plan->settingsValid);
-  EXPECT_TRUE(IsProtected(CardAccountsOf(plan->settings))) << "the password is asked before the format";
+  EXPECT_EQ(FieldText(plan->settings.password[0]), "secret") << "the password is asked before the format";
 
   CardJobThread worker;
   std::mutex lock;
