@@ -429,22 +429,6 @@ void CMainDlg::OnCommand(int id) {
   NoteUserActivity();
 }
 
-void CMainDlg::RunFormatTool() {
-  if (m_session.formatToolOpen) return;
-  m_session.formatToolOpen = true;
-  m_play->CloseSource();
-  SetRecordingsDialogVisible(false);
-  if (m_mapDlg) m_mapDlg->hide();
-  {
-    CFormatDlg dlg(this);
-    m_formatDlg = &dlg;
-    dlg.exec();
-    m_formatDlg = nullptr;
-  }
-  m_session.cardDisk = -1;
-  m_session.formatToolOpen = false;
-}
-
 void CMainDlg::NoteUserActivity() {
   if (m_recordList) m_recordList->setFocus();
 }

@@ -1,5 +1,5 @@
 // The main window's commands that open the card tools: the configuration
-// dialog and the Wi-Fi settings.
+// dialog, the Wi-Fi settings and the format tool.
 
 #include "engine/controller/EngineApi.h"
 #include "player/core/AppConfig.h"
@@ -8,6 +8,7 @@
 #include "player/core/SourceControl.h"
 #include "player/ui/ConfigDlg.h"
 #include "player/ui/DiskDlg.h"
+#include "player/ui/FormatDlg.h"
 #include "player/ui/MainDlg.h"
 #include "player/ui/MapDlg.h"
 #include "player/ui/WiFiConfigDlg.h"
@@ -40,4 +41,20 @@ void CMainDlg::OnWifiSetting() {
   CWiFiConfigDlg dlg(this);
   dlg.OnInitDialog();
   dlg.exec();
+}
+
+void CMainDlg::RunFormatTool() {
+  if (m_session.formatToolOpen) return;
+  m_session.formatToolOpen = true;
+  m_play->CloseSource();
+  SetRecordingsDialogVisible(false);
+  if (!m_mapDlg->IsDocked()) m_mapDlg->hide();
+  {
+    CFormatDlg dlg(this);
+    m_formatDlg = &dlg;
+    dlg.exec();
+    m_formatDlg = nullptr;
+  }
+  m_session.cardDisk = -1;
+  m_session.formatToolOpen = false;
 }
