@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -8,6 +9,7 @@
 #include "config/core/ModelOptions.h"
 #include "config/core/RecorderFiles.h"
 #include "config/core/TimeZones.h"
+#include "engine/storage/ByteOrder.h"
 #include "platform/AtomicFile.h"
 #include "player/core/ConfigKeys.h"
 #include "player/ui/ConfigDlg.h"
@@ -312,4 +314,31 @@ TEST_F(ConfigDlgTest, ARestoredCardGetsTheDefaultFilesAndSector) {
   EXPECT_EQ(current.cardId, CardFixture{}.cardId);
   EXPECT_EQ(current.sub.frontFrameRate, 15u);
   EXPECT_EQ(FieldText(current.userName[0]), "");
+}
+
+// The entry "25(PAL) / 30(NTSC)" keeps 25 in the settings file and gives
+// the recorder's video settings and the sector 30; with Time Setting the
+// clock file holds the picked time in the card's zone turned back to UTC.
+TEST_F(ConfigDlgTest, FrameRateAndClockFilesTakeTheRecordersForms) {
+  ScopedTimeZone utc("UTC0");
+  ASSERT_TRUE(g_appConfig.WriteInt("Default", "VideoFrameRateFront_DfSet", 4));
+  CConfigDlg d(dlg.get());
+  d.OnInitDialog();
+  // The card's 30 is no entry of this list: the refill's last entry stays.
+  EXPECT_EQ(ComboOf(d, 1089)->currentText(), "25(PAL) / 30(NTSC)");
+  qobject_cast<QCheckBox*>(d.Control(1015))->setChecked(true);
+  qobject_cast<QDateTimeEdit*>(d.Control(1146))->setDateTime(QDateTime(QDate(2026, 5, 1), QTime(12, 0, 0)));
+  d.OnBnClickedSave();
+  ASSERT_EQ(d.result(), QDialog::Accepted) << responder->notices.join("|").toStdString();
+
+  const std::optional<std::string> settings = CardFile(carset::kSettings);
+  ASSERT_TRUE(settings && settings->size() == kSettingsFileBytes);
+  EXPECT_EQ(LoadLE32(settings->data() + 8), 25u);
+  EXPECT_EQ(CardFile(carset::kVideoConfig), VideoConfigRecord(0, 30, 0));
+  EXPECT_EQ(S().cardSettings.sub.frontFrameRate, 30u);
+  // Zone +08:00 (row 14, as the card holds it): 12:00 there is 04:00 UTC.
+  const std::optional<std::string> clock = CardFile(carset::kCarTime);
+  ASSERT_TRUE(clock && clock->size() == 20);
+  EXPECT_EQ(clock->substr(10, 6), std::string({char(126), char(4), char(1), char(4), char(0), char(0)}));
+  EXPECT_EQ(CardFile(std::string(carset::kCarTime) + "2"), clock);
 }
