@@ -2,7 +2,9 @@
 
 #include <cstring>
 
-#include "engine/controller/NlpCtrl.h"
+#include "engine/run/EngineHost.h"
+#include "engine/run/EngineMessageCodes.h"
+#include "engine/queues/ABuffer2.h"
 
 namespace {
 constexpr int kStartDelayMs = 200;
@@ -14,7 +16,7 @@ constexpr std::int32_t kDropOlder = 2, kDropNewer = -5, kWaitNewer = -1;
 std::string ThreadName(int channel) { return "tov-audio-" + std::to_string(channel); }
 }  // namespace
 
-CAudioCtx::CAudioCtx(CNlpCtrl* controller, int channel)
+CAudioCtx::CAudioCtx(CEngineHost* controller, int channel)
     : CMyThread(ThreadName(channel)), m_controller(controller), m_channel(channel) {}
 
 CAudioCtx::~CAudioCtx() {

@@ -18,13 +18,13 @@
 #include "engine/thread/MyThread.h"
 
 class CABuffer2;
-class CNlpCtrl;
+class CEngineHost;
 
 class CAudioCtx : public CMyThread {
  public:
   static constexpr int kMasterChannel = 0;
 
-  CAudioCtx(CNlpCtrl* controller, int channel);
+  CAudioCtx(CEngineHost* controller, int channel);
   ~CAudioCtx() override;
 
   // Which sink the next Start opens (the device by default; the null sink
@@ -58,7 +58,7 @@ class CAudioCtx : public CMyThread {
   void FillSegment(std::uint8_t* segment);
   void KeepAhead(std::size_t* writeOffset);
 
-  CNlpCtrl* const m_controller;
+  CEngineHost* const m_controller;
   const int m_channel;
 
   // Any thread.

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/controller/RunResult.h"
+#include "engine/run/RunResult.h"
 #include "engine/storage/CardTime.h"
 #include "engine/storage/SourceType.h"
 

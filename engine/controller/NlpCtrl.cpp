@@ -58,6 +58,14 @@ void CNlpCtrl::SetRecordCtx(int channel, std::unique_ptr<CRecordCtx> writer) {
 
 void CNlpCtrl::ShowChannel(int channel, bool shown) { PostToUi(shown ? WM_CHANNEL_SHOW : WM_CHANNEL_HIDE, channel); }
 
+void CNlpCtrl::SetLastTrailer(ChunkTrailer trailer, std::int64_t firstSample, int sampleCount) {
+  if (firstSample >= 0 && firstSample + sampleCount <= m_source.GsensorSampleCount())
+    m_source.CopyGsensorSamples(firstSample, sampleCount, trailer.samples);
+  m_source.SetLastTrailer(trailer);
+}
+
+void CNlpCtrl::CountAudioBytes(std::int64_t bytes) { m_source.CountAudioBytes(bytes); }
+
 SourceDescription CNlpCtrl::Description() const {
   std::lock_guard<std::mutex> lock(m_sourceLock);
   return m_description;

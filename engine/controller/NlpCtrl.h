@@ -3,9 +3,9 @@
 // writers, and holds the state the worker threads read and write.
 //
 // The controller's operations run on the controlling (user-interface)
-// thread. Worker threads share the run state and the switches below: plain
-// values they poll are atomics; values of several fields are copied under
-// the lock named beside them.
+// thread. It is the stages' host (CEngineHost): worker threads share the
+// run's fields (RunFields) and reach the other stages only through it;
+// values of several fields are copied under the lock named beside them.
 
 #include <array>
 #include <atomic>
@@ -17,7 +17,8 @@
 #include <vector>
 
 #include "engine/controller/EngineMessages.h"
-#include "engine/controller/RunResult.h"
+#include "engine/run/EngineHost.h"
+#include "engine/run/RunResult.h"
 #include "engine/export/ExportJob.h"
 #include "engine/export/RecordCtx.h"
 #include "engine/export/Snapshot.h"
@@ -30,87 +31,39 @@
 #include "engine/source/SourceBoxCtx.h"
 #include "engine/storage/SourceType.h"
 
-constexpr int kChannelCount = 8;
-
-// One picture forward or back, then the engine stands paused.
-constexpr double kStepForwardSpeed = 1.1, kStepBackSpeed = -1.1;
-inline bool IsStepSpeed(double speed) { return speed == kStepForwardSpeed || speed == kStepBackSpeed; }
-
 // Queue sizes of a run.
 constexpr std::size_t kVideoRingBytes = 8u << 20;
 constexpr std::uint32_t kVideoMaxPacket = 256u << 10;
 constexpr std::size_t kAudioRingBytes = 2u << 20;
 constexpr std::uint32_t kAudioMaxPacket = 16u << 10;
 
-// Volumes in hundredths of a decibel: 0 is full, below this is silence
-// (the audio thread turns it into its sink's silent volume).
-constexpr int kSilentVolume = -2699;
-
-// A channel's crop, as the presenter takes it (all 0: the whole picture).
-using CropRect = CropOffsets;
-
-// What the source path names, as classified when it was opened.
-struct SourceDescription {
-  std::string path;                   // as given, trimmed
-  SourceType type = kSourceNone;
-  std::string host;                   // for a card: the drive digit
-  int port = 0;
-  std::string streamPath = "/vdata.v";
-  int streamChannel = 0;
-  int drive = 0;                      // card disk number 0..9
-};
-
-// A channel's switches: written by the controlling thread, polled by the
-// channel's threads and the source.
-struct ChannelSwitches {
-  std::atomic<bool> videoOn{true};
-  std::atomic<bool> audioOn{true};
-  std::atomic<bool> dxva2{false};
-  std::atomic<bool> exportAudio{true};  // its export file gets the channel's sound
-  std::atomic<bool> exportOn{true};     // stored only
-  std::atomic<int> volume{0};           // hundredths of a dB
-};
-
-// A channel's counters and times: written by the worker threads, moved by
-// the one-second tick, read by the user interface.
-struct ChannelCounters {
-  std::atomic<TimeSeconds> pictureTime{0};       // time of the last picture (video thread; source: channel 0 in a backup)
-  std::atomic<std::int64_t> bytes{0};            // stream bytes read this second (source thread)
-  std::atomic<std::int64_t> pictures{0};         // pictures shown this second (video thread)
-  std::atomic<std::int64_t> lastSecondBytes{0};  // moved by the tick
-  std::atomic<std::int64_t> lastSecondPictures{0};
-  std::atomic<int> picturesPerGroup{0};          // video thread, for the overlay
-};
-
 class CAudioCtx;
 class CPictureSurface;
 class CVideoCtx;
 
-class CNlpCtrl {
+class CNlpCtrl : public CEngineHost {
  public:
-  static constexpr double kDefaultFrameRate = 30.0;
-
   CNlpCtrl();
-  virtual ~CNlpCtrl();
+  ~CNlpCtrl() override;
   CNlpCtrl(const CNlpCtrl&) = delete;
   CNlpCtrl& operator=(const CNlpCtrl&) = delete;
 
   // --- Messages. The target is set before any run and outlives the controller's runs.
   void SetMessageTarget(EngineMessageTarget* target) { m_target.store(target); }
   // Posts to the target with this controller; any thread; dropped without a target.
-  void PostToUi(unsigned code, std::int64_t lParam);
-  void PostPathToUi(unsigned code, std::string path);
+  void PostToUi(unsigned code, std::int64_t lParam) override;
+  void PostPathToUi(unsigned code, std::string path) override;
 
   // --- Channel objects. Created before a run by the controlling thread and
   // kept until destruction; null before.
   bool CreateChannels();
-  CVBuffer2* VideoQueue(int channel) const;
-  CABuffer2* AudioQueue(int channel) const;
+  CVBuffer2* VideoQueue(int channel) const override;
+  CABuffer2* AudioQueue(int channel) const override;
   // Releases every queue so that no thread stays blocked on one.
   void ReleaseQueues();
 
   // The channel's export writer. Replacing it is for tests and tools, while no run is active.
-  CRecordCtx& RecordCtx(int channel) { return *m_record[std::size_t(channel)]; }
+  CRecordCtx& RecordCtx(int channel) override { return *m_record[std::size_t(channel)]; }
   void SetRecordCtx(int channel, std::unique_ptr<CRecordCtx> writer);
 
   CSourceBoxCtx& Source() { return m_source; }
@@ -144,7 +97,7 @@ class CNlpCtrl {
   // them (off). False when the path is empty or its folders cannot be made.
   bool StartRecording(bool on, const std::string& path);
   // A sound packet the channel's audio thread plays, into that channel's open export part.
-  void WriteExportAudio(int channel, const MediaPacket& sound);
+  void WriteExportAudio(int channel, const MediaPacket& sound) override;
   // Saves every channel's current picture as prefix + (1..8) + ".bmp";
   // channels that have shown no picture are skipped. 0 for an empty prefix,
   // folders that cannot be made or a file that cannot be written (LastError
@@ -166,11 +119,11 @@ class CNlpCtrl {
   // --- Called by the source thread (or the controlling thread after a stop).
   // Closes every export writer; when an export was armed its result is
   // settled: `completed` means the range was read to its end.
-  void CloseExportWriters(bool completed);
+  void CloseExportWriters(bool completed) override;
   // How a run ended; the first result of a run stays.
-  void SettleRun(const RunResult& result);
-  CExportJob& ExportJob() { return m_exportJob; }
-  COsdSettings& Osd() { return m_osd; }
+  void SettleRun(const RunResult& result) override;
+  CExportJob& ExportJob() override { return m_exportJob; }
+  COsdSettings& Osd() override { return m_osd; }
 
   // --- The channels' video and audio threads (NlpCtrlChannels.cpp).
   // Starts every channel's video thread, and the audio thread of each
@@ -183,73 +136,49 @@ class CNlpCtrl {
   CVideoCtx* VideoThread(int channel) const;
   CAudioCtx* AudioThread(int channel) const;
   // A paused video thread holds its channel's sound (any thread).
-  void HoldAudio(int channel, bool hold);
+  void HoldAudio(int channel, bool hold) override;
   // A video thread showed the picture of a step that answers the resumes up
   // to `answered`: the engine stands paused, unless a later resume has come.
-  void PauseAfterStep(unsigned answered);
+  void PauseAfterStep(unsigned answered) override;
   // Frame pacing: one pacer per channel, and the pacing across channels
   // (video threads).
-  CFpsCtrl& Pacer(int channel) { return *m_pacers[std::size_t(channel)]; }
-  CChannelPacing& Pacing() { return m_pacing; }
-  void SetAllRates(double speed);
-  void PaceChannels(int channel, std::int64_t streamTime, double frameRate);
+  CFpsCtrl& Pacer(int channel) override { return *m_pacers[std::size_t(channel)]; }
+  CChannelPacing& Pacing() override { return m_pacing; }
+  void SetAllRates(double speed) override;
+  void PaceChannels(int channel, std::int64_t streamTime, double frameRate) override;
   // Ends every channel's pacing wait at once (a seek or a new speed).
   void WakePacers();
 
   // --- Hooks the source thread calls on the channels' threads (any thread).
   // The channel's audio thread empties its sound buffer.
-  virtual void EmptySoundBuffer(int channel);
+  void EmptySoundBuffer(int channel) override;
   // The channel's video thread lets its current picture go (a chunk without picture).
-  virtual void DropPicture(int channel);
+  void DropPicture(int channel) override;
   // Shows or hides the channel's window, by message to the user interface.
-  void ShowChannel(int channel, bool shown);
+  void ShowChannel(int channel, bool shown) override;
+  void SetLastTrailer(ChunkTrailer trailer, std::int64_t firstSample, int sampleCount) override;
+  void CountAudioBytes(std::int64_t bytes) override;
 
   // --- Source description. Guarded by m_sourceLock; copied out whole.
-  SourceDescription Description() const;
-  void SetDescription(SourceDescription description);
+  SourceDescription Description() const override;
+  void SetDescription(SourceDescription description) override;
 
   // --- Path list: backup files played or copied one after another. Guarded
   // by m_pathLock; the controlling thread fills it, the source thread advances it.
   void ClearPaths();
   void AddPath(const std::string& path);
   // Moves past `current` and any further copies of it; the next path, if any.
-  std::optional<std::string> AdvancePath(const std::string& current);
-  std::vector<std::string> Paths() const;
+  std::optional<std::string> AdvancePath(const std::string& current) override;
+  std::vector<std::string> Paths() const override;
   std::size_t PathPosition() const;
 
   // Where a backup or export writes: a ".sd" file, or the ".avi" name prefix.
   // Guarded by m_sourceLock.
-  std::string ExportTarget() const;
+  std::string ExportTarget() const override;
   void SetExportTarget(std::string path);
 
-  CropRect Crop(int channel) const;
+  CropRect Crop(int channel) const override;
   void SetCrop(int channel, const CropRect& crop);
-
-  // --- Run state (see each field for its writers).
-  std::atomic<bool> m_playing{false};         // controlling thread: 1 from a start until the next stop
-  std::atomic<double> m_speed{1.0};           // controlling thread; negative plays backward
-  // m_pause and m_resumes are read without a lock; they change together
-  // under m_pauseLock (Pause, PauseAfterStep), so that a channel late with
-  // its step's picture never pauses the engine again after a resume.
-  std::atomic<bool> m_pause{false};           // controlling thread; video threads set it after a step
-  // Counts Pause(false). Each video thread counts the resumes its pictures
-  // have answered: at a step speed it shows one picture for each, so every
-  // channel takes every step however late it reaches its picture.
-  std::atomic<unsigned> m_resumes{0};
-  // m_resumes when the last seek or turn was asked (controlling thread):
-  // steps asked before it are void for a channel that has not taken them.
-  std::atomic<unsigned> m_seekResumes{0};
-  // Counts Seek() (controlling thread): a channel forgets the picture it
-  // showed before a seek elsewhere.
-  std::atomic<unsigned> m_seeks{0};
-  std::atomic<TimeSeconds> m_seekTarget{0};   // card seconds, 0 none; the controlling thread sets it,
-                                              // the source and video threads clear it when reached
-  std::atomic<TimeSeconds> m_mediaClock{0};   // the clock channel's audio thread, the source, the tick
-  std::atomic<double> m_defaultFrameRate{kDefaultFrameRate};
-  std::atomic<TimeSeconds> m_timeOffset{0};    // controlling thread; added to the exported table's times
-  std::atomic<bool> m_singleChannelExport{false};  // stored only
-  std::array<ChannelSwitches, kChannelCount> m_switches;
-  std::array<ChannelCounters, kChannelCount> m_counters;
 
  private:
   std::atomic<EngineMessageTarget*> m_target{nullptr};

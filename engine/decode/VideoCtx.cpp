@@ -3,7 +3,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/controller/NlpCtrl.h"
+#include "engine/run/EngineHost.h"
+#include "engine/run/EngineMessageCodes.h"
+#include "engine/present/ChannelPacing.h"
+#include "engine/present/FpsCtrl.h"
+#include "engine/queues/ABuffer2.h"
+#include "engine/queues/VBuffer2.h"
 #include "engine/decode/TimeRecord.h"
 #include "engine/present/Osd.h"
 #include "engine/storage/CardRecords.h"
@@ -25,7 +30,7 @@ OsdVehicle VehicleOf(const ObdRecord& r) {
 }
 }  // namespace
 
-CVideoCtx::CVideoCtx(CNlpCtrl* controller, int channel)
+CVideoCtx::CVideoCtx(CEngineHost* controller, int channel)
     : CMyThread(ThreadName(channel)), m_controller(controller), m_channel(channel) {}
 
 CVideoCtx::~CVideoCtx() {
@@ -194,10 +199,7 @@ void CVideoCtx::OnTrailer(const MediaPacket& p, double speed) {
   ChunkTrailer trailer;
   std::memcpy(&trailer, p.data, sizeof trailer);
   const int count = SampleCount(trailer);
-  CSourceBoxCtx& source = m_controller->Source();
-  if (p.param >= 0 && p.param + count <= source.GsensorSampleCount())
-    source.CopyGsensorSamples(p.param, count, trailer.samples);
-  source.SetLastTrailer(trailer);
+  m_controller->SetLastTrailer(trailer, p.param, count);
   m_controller->PostToUi(WM_TRAILER_READY, 0);
 }
 

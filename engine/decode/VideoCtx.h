@@ -23,12 +23,12 @@
 #include "engine/storage/ObdRecord.h"
 #include "engine/thread/MyThread.h"
 
-class CNlpCtrl;
+class CEngineHost;
 class CVBuffer2;
 
 class CVideoCtx : public CMyThread {
  public:
-  CVideoCtx(CNlpCtrl* controller, int channel);
+  CVideoCtx(CEngineHost* controller, int channel);
   ~CVideoCtx() override;
 
   // Starts the thread for a play run: the surface is cleared when there is
@@ -98,7 +98,7 @@ class CVideoCtx : public CMyThread {
   // of the one shown before it (shown again, or skipped over): not shown.
   bool BeforeTurn(std::uint32_t timeLow, bool backward) const;
 
-  CNlpCtrl* const m_controller;
+  CEngineHost* const m_controller;
   const int m_channel;
 
   // Any thread.

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/controller/RunResult.h"
+#include "engine/run/RunResult.h"
 #include "engine/storage/CardRecords.h"
 #include "platform/AtomicFile.h"
 

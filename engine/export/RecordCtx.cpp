@@ -1,6 +1,7 @@
 #include "engine/export/RecordCtx.h"
 
-#include "engine/controller/NlpCtrl.h"
+#include "engine/run/EngineHost.h"
+#include "engine/run/EngineMessageCodes.h"
 #include "engine/export/ExportJob.h"
 
 namespace {
@@ -30,7 +31,7 @@ RecordFrameHeader RecordFrameHeader::Sound(std::uint32_t size, std::int64_t time
   return h;
 }
 
-CRecordCtx::CRecordCtx(CNlpCtrl* controller, int channel) : m_controller(controller), m_channel(channel) {}
+CRecordCtx::CRecordCtx(CEngineHost* controller, int channel) : m_controller(controller), m_channel(channel) {}
 
 CRecordCtx::~CRecordCtx() {
   std::lock_guard<std::mutex> lock(m_lock);

@@ -26,7 +26,7 @@
 #include "engine/export/TelemetryFiles.h"
 #include "engine/queues/MediaPacket.h"
 
-class CNlpCtrl;
+class CEngineHost;
 class CExportJob;
 
 // The 16-byte header handed in with every record, as the recorder frames it.
@@ -56,7 +56,7 @@ class CRecordCtx {
   // The most one picture's NAL units may take.
   static constexpr std::size_t kMaxPictureBytes = 10485760;
 
-  CRecordCtx(CNlpCtrl* controller, int channel);
+  CRecordCtx(CEngineHost* controller, int channel);
   virtual ~CRecordCtx();
   CRecordCtx(const CRecordCtx&) = delete;
   CRecordCtx& operator=(const CRecordCtx&) = delete;
@@ -80,7 +80,7 @@ class CRecordCtx {
   void SetPartBytes(std::int64_t bytes) { m_partBytes = bytes; }
 
  protected:
-  CNlpCtrl* const m_controller;
+  CEngineHost* const m_controller;
   const int m_channel;
 
  private:

@@ -4,7 +4,10 @@
 #include <cstring>
 #include <thread>
 
-#include "engine/controller/NlpCtrl.h"
+#include "engine/run/EngineHost.h"
+#include "engine/run/EngineMessageCodes.h"
+#include "engine/export/RecordCtx.h"
+#include "engine/source/SourceBoxCtx.h"
 #include "engine/source/StreamRecord.h"
 #include "engine/storage/CardLayout.h"
 #include "engine/thread/MyThread.h"
@@ -21,7 +24,7 @@ constexpr auto kDrainStep = std::chrono::milliseconds(10);
 bool SameDirection(double a, double b) { return (a < 0) == (b < 0); }
 }  // namespace
 
-void CChannelDemux::Setup(int channel, CNlpCtrl* controller, CVBuffer2* video, CABuffer2* audio,
+void CChannelDemux::Setup(int channel, CEngineHost* controller, CVBuffer2* video, CABuffer2* audio,
                           const CMyThread* producer, std::atomic<int>* audioGate) {
   m_channel = channel;
   m_ctrl = controller;
@@ -180,7 +183,7 @@ void CChannelDemux::DeliverSound(const std::uint8_t* payload, std::uint32_t size
     return;
   }
   if (chunk.speed != 1.0 || !sw.audioOn.load()) return;
-  m_ctrl->Source().CountAudioBytes(size);
+  m_ctrl->CountAudioBytes(size);
   // The gate: closed by a seek, opened by the next key picture; the first
   // sound record after it opens is dropped too.
   int gate = m_gate ? m_gate->load() : CSourceBoxCtx::kAudioGateOpen;

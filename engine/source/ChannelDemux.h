@@ -20,7 +20,7 @@
 #include "engine/queues/VBuffer2.h"
 #include "engine/storage/CardTime.h"
 
-class CNlpCtrl;
+class CEngineHost;
 class CMyThread;
 
 struct DemuxChunk {
@@ -36,7 +36,7 @@ class CChannelDemux {
  public:
   // `producer` ends waits when its flag drops (null: never wait);
   // `audioGate` is the source's gate, shared by every channel.
-  void Setup(int channel, CNlpCtrl* controller, CVBuffer2* video, CABuffer2* audio, const CMyThread* producer,
+  void Setup(int channel, CEngineHost* controller, CVBuffer2* video, CABuffer2* audio, const CMyThread* producer,
              std::atomic<int>* audioGate);
   // Forgets what was begun. `dropWaiting` (a seek or a change of direction)
   // also drops what waits in the queues; otherwise the video queue only
@@ -71,7 +71,7 @@ class CChannelDemux {
   bool OpenGate();
 
   int m_channel = 0;
-  CNlpCtrl* m_ctrl = nullptr;
+  CEngineHost* m_ctrl = nullptr;
   CVBuffer2* m_video = nullptr;
   CABuffer2* m_audio = nullptr;
   const CMyThread* m_producer = nullptr;

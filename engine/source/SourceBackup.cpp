@@ -1,6 +1,7 @@
 // The source's side of a raw backup: the target file is a CBackupWriter.
 
-#include "engine/controller/NlpCtrl.h"
+#include "engine/run/EngineHost.h"
+#include "engine/run/EngineMessageCodes.h"
 #include "engine/source/SourceBoxCtx.h"
 
 bool CSourceBoxCtx::OpenBackupFile() {

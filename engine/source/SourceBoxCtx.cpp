@@ -5,7 +5,9 @@
 #include <cstring>
 #include <thread>
 
-#include "engine/controller/NlpCtrl.h"
+#include "engine/run/EngineHost.h"
+#include "engine/run/EngineMessageCodes.h"
+#include "engine/export/ExportJob.h"
 #include "engine/storage/CardLayout.h"
 #include "engine/storage/SourcePath.h"
 
@@ -25,7 +27,7 @@ int LastChunkIndex(const LoadedEntry& e) {
 
 }  // namespace
 
-CSourceBoxCtx::CSourceBoxCtx(CNlpCtrl* controller)
+CSourceBoxCtx::CSourceBoxCtx(CEngineHost* controller)
     : CSourceCtx(controller, "tov-source"), m_index(m_reader, this), m_chunk(std::size_t(card::kChunkSize)) {}
 
 // The controller has stopped the run before its members went; only the thread is left to wait for.

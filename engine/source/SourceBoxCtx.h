@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/controller/RunResult.h"
+#include "engine/run/RunResult.h"
 #include "engine/export/BackupWriter.h"
 #include "engine/source/ChannelDemux.h"
 #include "engine/source/GsensorLists.h"
@@ -34,7 +34,7 @@ class CSourceBoxCtx : public CSourceCtx {
   // The gate's value at construction: open, so sound flows until the first seek.
   static constexpr int kAudioGateOpen = 9999;
 
-  explicit CSourceBoxCtx(CNlpCtrl* controller);
+  explicit CSourceBoxCtx(CEngineHost* controller);
   ~CSourceBoxCtx() override;
 
   // --- Index (controlling thread, while the thread does not run).

@@ -1,6 +1,6 @@
 #include "engine/thread/SourceCtx.h"
 
-CSourceCtx::CSourceCtx(CNlpCtrl* controller, std::string threadName)
+CSourceCtx::CSourceCtx(CEngineHost* controller, std::string threadName)
     : CMyThread(std::move(threadName)), m_controller(controller) {}
 
 CSourceCtx::~CSourceCtx() { CMyThread::Stop(kWaitForever); }

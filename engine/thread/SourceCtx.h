@@ -8,18 +8,18 @@
 #include "engine/storage/CardTime.h"
 #include "engine/thread/MyThread.h"
 
-class CNlpCtrl;
+class CEngineHost;
 
 class CSourceCtx : public CMyThread {
  public:
-  CSourceCtx(CNlpCtrl* controller, std::string threadName);
+  CSourceCtx(CEngineHost* controller, std::string threadName);
   ~CSourceCtx() override;
 
   bool Start() override;
   // The base stop, then the times are cleared.
   void Stop(int timeoutMs) override;
 
-  CNlpCtrl* Controller() const { return m_controller; }
+  CEngineHost* Controller() const { return m_controller; }
 
   // Times of the run in card seconds, written by the source thread (and by
   // its Start on the controlling thread), read by any thread.
@@ -30,7 +30,7 @@ class CSourceCtx : public CMyThread {
  protected:
   void ClearTimes();
 
-  CNlpCtrl* const m_controller;  // immutable after construction
+  CEngineHost* const m_controller;  // immutable after construction
   std::atomic<TimeSeconds> m_currentTime{0};
   std::atomic<TimeSeconds> m_firstTime{0};
   std::atomic<TimeSeconds> m_lastTime{0};

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -20,22 +19,9 @@ namespace {
 // starts with.
 const std::vector<std::string> kLayers = {
     "common",          "platform",       "engine/storage", "engine/thread",  "engine/queues",
-    "engine/present",  "engine/export",  "engine/source",  "engine/decode",  "engine/audio",
+    "engine/present",  "engine/run",     "engine/export",  "engine/source",  "engine/decode", "engine/audio",
     "engine/controller", "config",       "player/core",    "resources",      "player/skin",
     "player/ui",       "player/app",
-};
-
-// Includes that still point up, each to go with the move that mends it.
-// The test fails when one is gone, so the list only shrinks.
-const std::vector<std::string> kKnownUpward = {
-    "engine/audio/AudioCtx.cpp -> engine/controller/NlpCtrl.h",
-    "engine/decode/VideoCtx.cpp -> engine/controller/NlpCtrl.h",
-    "engine/export/BackupWriter.h -> engine/controller/RunResult.h",
-    "engine/export/RecordCtx.cpp -> engine/controller/NlpCtrl.h",
-    "engine/source/ChannelDemux.cpp -> engine/controller/NlpCtrl.h",
-    "engine/source/SourceBackup.cpp -> engine/controller/NlpCtrl.h",
-    "engine/source/SourceBoxCtx.cpp -> engine/controller/NlpCtrl.h",
-    "engine/source/SourceBoxCtx.h -> engine/controller/RunResult.h",
 };
 
 // The rank of the layer a project path belongs to; -1 for none.
@@ -95,24 +81,16 @@ const fs::path kRoot = TOV_SOURCE_DIR;
 TEST(Structure, NoFolderIncludesOneAboveIt) {
   const std::vector<Include> includes = ProductIncludes(kRoot);
   ASSERT_GT(includes.size(), 100u) << "the product's files were not found under " << kRoot;
-  std::vector<std::string> upward;
   std::ostringstream report;
   for (const Include& inc : includes) {
     const int from = LayerOf(inc.file);
     const int to = LayerOf(inc.target);
-    const std::string pair = inc.file + " -> " + inc.target;
     if (to < 0) {
       report << inc.file << ":" << inc.line << " includes " << inc.target << ", which is in no layer\n";
     } else if (to > from) {
-      upward.push_back(pair);
-      if (std::find(kKnownUpward.begin(), kKnownUpward.end(), pair) == kKnownUpward.end())
-        report << inc.file << ":" << inc.line << " (" << kLayers[std::size_t(from)] << ") includes " << inc.target
+      report << inc.file << ":" << inc.line << " (" << kLayers[std::size_t(from)] << ") includes " << inc.target
                << " (" << kLayers[std::size_t(to)] << "), a layer above it\n";
     }
-  }
-  for (const std::string& known : kKnownUpward) {
-    if (std::find(upward.begin(), upward.end(), known) == upward.end())
-      report << "\"" << known << "\" no longer points up: take it off the list of known ones\n";
   }
   EXPECT_TRUE(report.str().empty()) << report.str();
 }
