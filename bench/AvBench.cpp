@@ -166,8 +166,8 @@ TOV_BENCH(PlayCpuAtNormalSpeed) {
   for (int c = 0; c < kChannels; ++c) {
     ctrl.SetChannelSurface(c, &surfaces[std::size_t(c)]);
     ctrl.m_switches[std::size_t(c)].audioOn = false;
-    ctrl.VideoQueue(c)->Init(8u << 20, 256u << 10, true);
-    ctrl.AudioQueue(c)->Init(2u << 20, 16u << 10, true);
+    if (!ctrl.VideoQueue(c)->Init(8u << 20, 256u << 10, true) || !ctrl.AudioQueue(c)->Init(2u << 20, 16u << 10, true))
+      return Report("play_cpu_failed", 0);
     ctrl.VideoQueue(c)->Flush(&cursor[std::size_t(c)]);
   }
   ctrl.m_playing = true;

@@ -37,7 +37,7 @@ class CBuffer {
 
   // Keeps a ring at least `ringBytes` large (a larger one already held stays),
   // empties the list, clears a past Release. False when memory is short.
-  [[nodiscard]] virtual bool Init(std::size_t ringBytes, std::uint32_t maxPacketSize, bool blocking);
+  [[nodiscard]] bool Init(std::size_t ringBytes, std::uint32_t maxPacketSize, bool blocking);
   // Blocking off and every waiting producer woken; no later push waits.
   virtual void Release();
   // Drops every waiting record; only the one in use stays.

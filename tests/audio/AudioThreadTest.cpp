@@ -22,8 +22,8 @@ class Sound {
     for (int c = 0; c < kChannelCount; ++c) {
       m_ctrl.m_switches[std::size_t(c)].videoOn = false;
       m_ctrl.m_switches[std::size_t(c)].audioOn = false;
-      m_ctrl.VideoQueue(c)->Init(1u << 20, 256u << 10, true);
-      m_ctrl.AudioQueue(c)->Init(2u << 20, 16u << 10, true);
+      EXPECT_TRUE(m_ctrl.VideoQueue(c)->Init(1u << 20, 256u << 10, true));
+      EXPECT_TRUE(m_ctrl.AudioQueue(c)->Init(2u << 20, 16u << 10, true));
       m_ctrl.AudioThread(c)->SetSinkKind(AudioSinkKind::Null);
       m_ctrl.AudioQueue(c)->Flush(&m_cursor[std::size_t(c)]);
     }

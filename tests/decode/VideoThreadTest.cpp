@@ -44,8 +44,8 @@ class Channels {
       m_ctrl.SetChannelSurface(c, m_surfaces.back().get());
       m_ctrl.m_switches[std::size_t(c)].audioOn = false;
       m_ctrl.m_switches[std::size_t(c)].videoOn = c < count;
-      m_ctrl.VideoQueue(c)->Init(8u << 20, 256u << 10, true);
-      m_ctrl.AudioQueue(c)->Init(2u << 20, 16u << 10, true);
+      EXPECT_TRUE(m_ctrl.VideoQueue(c)->Init(8u << 20, 256u << 10, true));
+      EXPECT_TRUE(m_ctrl.AudioQueue(c)->Init(2u << 20, 16u << 10, true));
       m_cursor[std::size_t(c)] = MediaPacket{};
       m_ctrl.VideoQueue(c)->Flush(&m_cursor[std::size_t(c)]);
     }

@@ -24,8 +24,8 @@ class Cutter {
  public:
   explicit Cutter(std::uint32_t maxPacket = kVideoMaxPacket) {
     m_ctrl.CreateChannels();
-    m_ctrl.VideoQueue(0)->Init(1u << 20, maxPacket, false);
-    m_ctrl.AudioQueue(0)->Init(1u << 18, kAudioMaxPacket, false);
+    EXPECT_TRUE(m_ctrl.VideoQueue(0)->Init(1u << 20, maxPacket, false));
+    EXPECT_TRUE(m_ctrl.AudioQueue(0)->Init(1u << 18, kAudioMaxPacket, false));
     m_ctrl.m_playing.store(true);
     m_demux.Setup(0, &m_ctrl, m_ctrl.VideoQueue(0), m_ctrl.AudioQueue(0), nullptr, &m_gate);
   }
