@@ -7,6 +7,11 @@
 namespace {
 // A stream step longer than this (microseconds) is a jump, not a step.
 constexpr std::int32_t kMaxStep = 1111111;
+// From double speed on only key pictures are shown, so a step is a whole
+// group of pictures (or several above 8x): a step is then a jump only when
+// it would take longer than this on the wall clock.
+constexpr double kMaxFastStepMs = kMaxStep / 1000.0;
+constexpr double kKeyOnlySpeed = 2;
 // The bound on a correction when no picture rate is known (milliseconds).
 constexpr int kDefaultLimit = 39;
 
@@ -24,6 +29,11 @@ double ShownPerSecond(double speed, double frameRate) {
     default: return frameRate * speed;
   }
 }
+bool IsJump(std::int32_t step, double speed) {
+  const double us = std::fabs(double(step));
+  if (speed < kKeyOnlySpeed) return us > kMaxStep;
+  return us / 1000.0 / speed > kMaxFastStepMs;
+}
 }  // namespace
 
 CFpsCtrl::CFpsCtrl(double frameRate, int channel, TickSource tick)
@@ -39,6 +49,7 @@ double CFpsCtrl::SetRate(double rate) {
 
 void CFpsCtrl::Reset() {
   m_lastTick = kNoTick;
+  m_hasPrevStream = false;
   m_fraction = 0;
   m_correction = 0;
   m_adjustment = 0;
@@ -57,10 +68,12 @@ int CFpsCtrl::Correct(std::uint32_t t, double frameRate) {
   }
   // Unsigned difference, read as signed: stream times that wrap their low
   // 32 bits still give the true step.
-  std::int32_t step = std::int32_t(t - m_prevStream);
+  // After a reset the place is new: the first step from the old one is none.
+  std::int32_t step = m_hasPrevStream ? std::int32_t(t - m_prevStream) : 0;
   m_prevStream = t;
+  m_hasPrevStream = true;
   const double speed = m_speed;
-  if (std::abs(std::int64_t(step)) > kMaxStep && speed < 16) step = 0;
+  if (IsJump(step, speed)) step = 0;
 
   if (t == 0 || t == 0xFFFFFFFFu) {
     double base = 250;
@@ -86,7 +99,11 @@ int CFpsCtrl::Correct(std::uint32_t t, double frameRate) {
   m_correction += std::abs(gap) <= 2 ? gap : gap / 2;
 
   const double shown = ShownPerSecond(speed, frameRate);
-  const int limit = shown != 0 && speed != 0 ? int(std::fabs(1400.0 / speed / shown)) : kDefaultLimit;
+  int limit = shown != 0 && speed != 0 ? int(std::fabs(1400.0 / speed / shown)) : kDefaultLimit;
+  // The bound keeps a disturbance from swinging the wait far, but never
+  // below what this very step takes: a key picture at fast speeds stays up
+  // for its whole group's share of the wall clock.
+  if (limit < n) limit = n;
   if (m_correction < -limit) m_correction = -limit;
   if (m_correction > limit) m_correction = limit;
   return ++m_count;

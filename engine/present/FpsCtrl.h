@@ -61,6 +61,7 @@ class CFpsCtrl {
   int m_correction = 0;
   Tick m_lastTick = kNoTick;
   std::uint32_t m_prevStream = 0;
+  bool m_hasPrevStream = true;  // false from a reset to the next stream time
   double m_fraction = 0;
   int m_count = 0;
 

@@ -74,10 +74,32 @@ TEST(FpsCtrl, LimitsTheCorrectionByTheShownRate) {
     CFpsCtrl pacer(25, 0, &FakeTick);
     pacer.SetSpeed(c.speed);
     pacer.Correct(1000, c.f);
-    // A step of 100 s is no jump at these speeds only above 16; use a large
-    // regular step by many small calls with no wall time passing.
-    for (int i = 0; i < 200; ++i) pacer.Correct(1000 + std::uint32_t(i + 1) * 1000000, c.f);
+    // Short regular steps with no wall time passing push the correction
+    // up to its bound.
+    for (int i = 0; i < 400; ++i) pacer.Correct(1000 + std::uint32_t(i + 1) * 10000, c.f);
     EXPECT_EQ(pacer.Correction(), c.limit) << "speed " << c.speed << " f " << c.f;
+  }
+}
+
+// From 2x only key pictures are shown (above 8x one group in speed / 4):
+// each must stay up for its groups' share, so the recording's time runs
+// at the chosen speed whatever the group length.
+TEST(FpsCtrl, KeyPicturesOnlyKeepTheChosenSpeed) {
+  struct Case { double speed; std::int32_t stepUs; };
+  const Case cases[] = {
+      {2, 1000000}, {2, 2000000},  // groups of one and of two seconds
+      {4, 1000000}, {8, 1000000},
+      {16, 4000000}, {24, 6000000}, {32, 8000000},
+  };
+  for (const Case& c : cases) {
+    CFpsCtrl pacer(25, 0, &FakeTick);
+    pacer.SetRate(25 * c.speed);
+    pacer.SetSpeed(c.speed);
+    Play(pacer, 10, 15, 5000, c.stepUs, 25);  // settle
+    const Tick start = g_now;
+    Play(pacer, 20, 15, 5000 + 10 * std::uint32_t(c.stepUs), c.stepUs, 25);
+    const double wantMs = 20.0 * c.stepUs / 1000 / c.speed;
+    EXPECT_NEAR(double(g_now - start), wantMs, wantMs * 0.02) << "speed " << c.speed << " step " << c.stepUs;
   }
 }
 
@@ -94,6 +116,18 @@ TEST(FpsCtrl, AJumpIsNoStepAndWrappedTimesStillStep) {
   wrap.Correct(0xFFFFFF00u, 25);
   wrap.Correct(0xFFFFFF00u + 40000u, 25);
   EXPECT_EQ(wrap.Correction(), 20);
+  // At 16x a step of four groups is a step; a seek 60 s ahead is not, and
+  // neither is the first step from the old place after a reset.
+  CFpsCtrl fast(25, 0, &FakeTick);
+  fast.SetSpeed(16);
+  fast.Correct(100, 25);
+  fast.Correct(100 + 60000000, 25);
+  EXPECT_EQ(fast.Correction(), 0);
+  fast.Reset();
+  fast.Correct(100 + 4000000, 25);
+  EXPECT_EQ(fast.Correction(), 0);
+  fast.Correct(100 + 8000000, 25);
+  EXPECT_GT(fast.Correction(), 100);
 }
 
 TEST(FpsCtrl, ARateOfZeroNeitherDividesByZeroNorChangesTheRate) {
