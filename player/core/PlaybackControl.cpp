@@ -286,10 +286,9 @@ void PlaybackControl::Mark(bool end) {
 void PlaybackControl::Snapshot() {
   const bool playing = !m_paused;
   const int speed = m_speedIndex;
-  if (playing) {
-    EngSetSpeed(m_s.ctrl, kBackwardRate);
-    Pause();
-  }
+  // Pausing alone holds the pictures; a change of speed would be drawn
+  // into them as the overlay's speed label.
+  if (playing) Pause();
   // Give the engine time to hold its current pictures; the GUI goes on meanwhile.
   m_ui.Defer(93, [this, playing, speed] {
     if (!m_ui.ChannelWindowVisible(0)) {

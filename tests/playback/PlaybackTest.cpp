@@ -380,6 +380,47 @@ TEST_F(PlaybackTest, SnapshotSavesThePicturesAndOpensTheFolder) {
   EXPECT_EQ(desktop.opened.size(), 2);
 }
 
+// A snapshot shows the speed label of the play it was taken from: none at
+// 1x, "2x" at double speed (red text at the lower left of the picture).
+TEST_F(PlaybackTest, SnapshotCarriesTheSpeedOfThePlay) {
+  UrlRecorder desktop;
+  ASSERT_TRUE(WaitFor([&] { return Number(0) >= 10; }));
+  auto redInLabel = [&](const QString& folder) {
+    const QStringList shots = QDir(folder).entryList({"img-*_Ch1.bmp"}, QDir::Files);
+    if (shots.size() != 1) return -1;
+    const QImage shot(folder + "/" + shots.front());
+    int red = 0;
+    for (int y = shot.height() - 48; y < shot.height(); ++y)
+      for (int x = 0; x < 240 && x < shot.width(); ++x) {
+        const QColor c = shot.pixelColor(x, y);
+        red += c.red() > 180 && c.green() < 80 && c.blue() < 80;
+      }
+    return red;
+  };
+  const struct {
+    int speedIndex;
+    bool label;
+  } cases[] = {{kNormalSpeedIndex, false}, {kNormalSpeedIndex + 1, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.speedIndex);
+    Slider(WM_SKINSLIDER_PRESSED, kSliderSpeed, c.speedIndex);
+    Slider(WM_SKINSLIDER_RELEASED, kSliderSpeed, c.speedIndex);
+    const int last = Number(0);
+    NextShown(last);
+    NextShown(Number(0));  // a picture drawn at this speed
+    const QString folder = QString::fromStdString(dir.File("shots-" + std::to_string(c.speedIndex)));
+    SetSnapshotFolder(folder);
+    const std::size_t opened = std::size_t(desktop.opened.size());
+    Press(kIdSnapShot);
+    ASSERT_TRUE(WaitFor([&] { return std::size_t(desktop.opened.size()) > opened; }));
+    const int red = redInLabel(folder);
+    ASSERT_GE(red, 0) << "channel 1's snapshot";
+    if (c.label) EXPECT_GT(red, 20) << "the speed label";
+    else EXPECT_EQ(red, 0) << "no speed label at 1x";
+    EXPECT_EQ(EngineSpeed(ctrl), kPlayRates[std::size_t(c.speedIndex)]);
+  }
+}
+
 // The marks take the play time into the range pickers and the mark bar.
 TEST_F(PlaybackTest, MarksTakeThePlayTime) {
   ASSERT_TRUE(WaitFor([&] { return EngGetPlayTime(ctrl, 0) > S().recordings.Spans()[0].start; }));
