@@ -166,6 +166,7 @@ void PlaybackControl::BackwardPlay() {
 }
 
 void PlaybackControl::NextFile() {
+  FollowPlayTime();
   const int count = int(m_s.recordings.Spans().size());
   if (m_s.currentRecording == -1) {
     Stop();
@@ -176,6 +177,7 @@ void PlaybackControl::NextFile() {
 }
 
 void PlaybackControl::PrevFile() {
+  FollowPlayTime();
   if (m_s.currentRecording == -1) {
     Stop();
     Play();
@@ -376,9 +378,9 @@ void PlaybackControl::OnTimer(int id, bool frameButtonHeld) {
   }
   if (id != 1 || m_sliderDragging) return;
   EngTimerTick(m_s.ctrl, 1);
-  if (m_s.currentRecording == -1 || m_s.backupBusy) return;
-  const TimeSeconds t = EngGetPlayTime(m_s.ctrl, 0);
-  if (m_controls.positionMax < t) m_controls.positionMax = t;
+  if (m_s.backupBusy) return;
+  const TimeSeconds t = FollowPlayTime();
+  if (m_s.currentRecording == -1) return;
   m_controls.position = t;
   SetTooltipTime(t);
   const TimeSeconds local = t + m_s.timeOffset;
@@ -389,6 +391,26 @@ void PlaybackControl::OnTimer(int id, bool frameButtonHeld) {
     m_lastFollowed = local;
   }
   Changed();
+}
+
+// The current recording is the one playing now: play runs on from one
+// recording into the next, and a play opened from the source's first block
+// has none selected. The slider's range is always that recording's; a time
+// in no recording stretches it.
+TimeSeconds PlaybackControl::FollowPlayTime() {
+  const TimeSeconds t = EngGetPlayTime(m_s.ctrl, 0);
+  if (m_s.currentRecording == -1 && !m_playing) return t;
+  const int at = m_s.recordings.SpanAt(t, m_s.currentRecording);
+  if (at == -1) {
+    if (m_s.currentRecording != -1 && m_controls.positionMax < t) m_controls.positionMax = t;
+  } else if (at != m_s.currentRecording) {
+    SelectRecording(at, true);
+  } else {
+    const RecordingSpan& span = m_s.recordings.Spans()[std::size_t(at)];
+    m_controls.positionMin = m_controls.markMin = span.start;
+    m_controls.positionMax = m_controls.markMax = span.end;
+  }
+  return t;
 }
 
 bool PlaybackControl::StepRepeatTick(bool backHeld, bool forwardHeld) {

@@ -111,6 +111,8 @@ class PlaybackControl {
   void SetAllVolumes(int volume);
   void ResumeAfterSnapshot(bool wasPlaying, int speedIndex);
   void SetTooltipTime(TimeSeconds t);
+  // Makes the recording that holds the play time current; the play time.
+  TimeSeconds FollowPlayTime();
   void Changed() { m_ui.PlayControlsChanged(); }
 
   PlayerSession& m_s;

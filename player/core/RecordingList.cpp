@@ -119,3 +119,11 @@ std::optional<std::pair<TimeSeconds, TimeSeconds>> RecordingList::PickerRange(in
   const TimeSeconds shift = offset + 3600 * TimeSeconds(m_entries[std::size_t(row)].hourOffset);
   return std::make_pair(s.start + shift, s.end + shift);
 }
+
+int RecordingList::SpanAt(TimeSeconds t, int preferred) const {
+  auto holds = [&](std::size_t i) { return m_spans[i].start <= t && t <= m_spans[i].end; };
+  if (preferred >= 0 && std::size_t(preferred) < m_spans.size() && holds(std::size_t(preferred))) return preferred;
+  for (std::size_t i = 0; i < m_spans.size(); ++i)
+    if (holds(i)) return int(i);
+  return -1;
+}

@@ -91,6 +91,9 @@ class RecordingList {
   const std::vector<RecordingListEntry>& Entries() const { return m_entries; }
   const std::vector<RecordingSpan>& Spans() const { return m_spans; }
   bool Empty() const { return m_entries.empty(); }
+  // The recording that holds card time `t`: `preferred` when it does (spans
+  // may touch or overlap), else the first that does; -1 for none.
+  int SpanAt(TimeSeconds t, int preferred) const;
   // The range pickers' times for a row: span times + offset + its hour byte
   // in hours. Nothing for a row outside the list.
   std::optional<std::pair<TimeSeconds, TimeSeconds>> PickerRange(int row, TimeSeconds timeOffset) const;

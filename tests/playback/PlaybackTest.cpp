@@ -351,6 +351,46 @@ TEST_F(PlaybackTest, NextAndPreviousRecording) {
   })) << EngGetPlayTime(ctrl, 0);
 }
 
+// The current recording and the position slider's range follow the play:
+// into the next recording as play runs on, and into the first after a
+// backup file is opened and played with no recording selected. Next and
+// Previous then act on the recording playing now.
+TEST_F(PlaybackTest, CurrentRecordingAndSliderFollowThePlay) {
+  const auto& spans = S().recordings.Spans();
+  ASSERT_EQ(spans.size(), 3u);
+  auto rangeIs = [&](int i) {
+    return dlg->PositionSlider()->GetRangeMin() == spans[std::size_t(i)].start &&
+           dlg->PositionSlider()->GetRangeMax() == spans[std::size_t(i)].end;
+  };
+  auto follows = [&](int i) {
+    return WaitFor([&] { return S().currentRecording == i && rangeIs(i); }, 10000);
+  };
+  ASSERT_TRUE(follows(0));
+  Slider(WM_SKINSLIDER_PRESSED, kSliderSpeed, 8);
+  Slider(WM_SKINSLIDER_RELEASED, kSliderSpeed, 8);  // 4x
+  ASSERT_TRUE(WaitFor([&] { return EngGetPlayTime(ctrl, 0) > spans[1].start + 1; }, 30000));
+  EXPECT_TRUE(follows(1)) << "ran on into the next recording: " << S().currentRecording;
+  const std::int64_t thumb = dlg->PositionSlider()->GetPos();
+  EXPECT_TRUE(thumb > spans[1].start && thumb <= spans[1].end) << thumb - spans[1].start;
+  Press(kIdPrevFile);
+  EXPECT_TRUE(follows(0)) << "Previous from the second recording";
+  EXPECT_TRUE(WaitFor([&] { return EngGetPlayTime(ctrl, 0) >= spans[0].start; }));
+
+  // Open the file again as Browse does: no recording is selected, Play
+  // plays the file from its start.
+  ASSERT_TRUE(dlg->Sources().OpenBackupFile(DemoBackupFile()));
+  DrainEvents();
+  Press(kIdPlay);
+  ASSERT_TRUE(Playing());
+  EXPECT_TRUE(follows(0)) << "playing the first recording";
+  Press(kIdNextFile);
+  EXPECT_TRUE(follows(1)) << "Next from the first recording";
+  EXPECT_TRUE(WaitFor([&] {
+    const TimeSeconds t = EngGetPlayTime(ctrl, 0);
+    return t >= spans[1].start && t <= spans[1].end;
+  })) << EngGetPlayTime(ctrl, 0);
+}
+
 // A snapshot saves every channel's picture into the snapshot folder and
 // opens that folder as a folder; playing goes on as it was. A folder that
 // cannot be made is reported, and nothing is opened.
