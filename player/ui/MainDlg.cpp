@@ -430,6 +430,9 @@ void CMainDlg::OnCommand(int id) {
 }
 
 void CMainDlg::NoteUserActivity() {
+  // Taking the focus from a button the user still holds would let it go:
+  // a held frame-step button would step once and stop repeating.
+  if (QGuiApplication::mouseButtons() != Qt::NoButton) return;
   if (m_recordList) m_recordList->setFocus();
 }
 

@@ -4,6 +4,7 @@
 // null sink when a daemon can be had.
 
 #include <QDir>
+#include <QTest>
 #include <QImage>
 #include <QLineEdit>
 
@@ -458,6 +459,30 @@ TEST_F(PlaybackTest, SnapshotCarriesTheSpeedOfThePlay) {
     if (c.label) EXPECT_GT(red, 20) << "the speed label";
     else EXPECT_EQ(red, 0) << "no speed label at 1x";
     EXPECT_EQ(EngineSpeed(ctrl), kPlayRates[std::size_t(c.speedIndex)]);
+  }
+}
+
+// Holding a frame-step button repeats the step ever faster, both ways, and
+// letting go ends the repeat.
+TEST_F(PlaybackTest, HoldingAFrameStepButtonRepeatsFasterAndFaster) {
+  ASSERT_TRUE(WaitFor([&] { return Number(0) >= 50; }, 15000));
+  Press(kIdPause);
+  for (int id : {kIdNextFrame, kIdPrevFrame}) {
+    SCOPED_TRACE(id);
+    CVxSkinButton* button = dlg->SkinButton(id);
+    ASSERT_NE(button, nullptr);
+    const int before = Number(0);
+    QTest::mousePress(button, Qt::LeftButton, {}, button->rect().center());
+    ASSERT_TRUE(WaitFor([&] { return dlg->Playback().StepRepeatRunning(); }, 5000)) << "the timer sees the hold";
+    // 1200, 960 and 768 ms after the timer sees the hold: three steps.
+    EXPECT_TRUE(WaitFor([&] { return dlg->Playback().StepRepeatInterval() <= 614; }, 15000))
+        << "interval " << dlg->Playback().StepRepeatInterval();
+    EXPECT_TRUE(dlg->Playback().StepRepeatRunning());
+    QTest::mouseRelease(button, Qt::LeftButton, {}, button->rect().center());
+    EXPECT_TRUE(WaitFor([&] { return !dlg->Playback().StepRepeatRunning(); }));
+    Settle(300);
+    const int moved = Number(0) - before;
+    EXPECT_GE(id == kIdNextFrame ? moved : -moved, 3) << "pictures stepped";
   }
 }
 
