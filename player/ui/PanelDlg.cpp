@@ -1,5 +1,6 @@
 #include "player/ui/PanelDlg.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -54,11 +55,13 @@ void CPanelDlg::DockChannelWindow() {
 void CPanelDlg::Detach() {
   m_state = kDetached;
   const QSize picture = PictureSize();
-  setParent(nullptr, Qt::Window);
+  // A window of its own, still owned by the main window: the main window
+  // runs modal, and would block input to a window that is not its own.
+  setParent(m_main, Qt::Window);
   setWindowTitle(Caption());
-  resize(picture);  // the client area is the picture, the frame comes on top
+  // The client area is the picture, the frame comes on top.
   const QPoint centre = m_main->frameGeometry().center();
-  move(centre - QPoint(picture.width() / 2, picture.height() / 2));
+  setGeometry(QRect(centre - QPoint(picture.width() / 2, picture.height() / 2), picture));
   show();
 }
 
@@ -107,29 +110,51 @@ void CPanelDlg::paintEvent(QPaintEvent*) {
   p.drawImage(rect(), m_shown.image, source);
 }
 
+// The state changes on the release that ends the double click: changed
+// while the button is down, the window is made anew under the pointer and
+// never hears of that release, and then of no press after it.
 void CPanelDlg::mouseDoubleClickEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton) CycleWindowState();
+  e->accept();
+  m_pressed = m_dragging = false;
+  if (e->button() == Qt::LeftButton) m_cycleOnRelease = true;
 }
 
+// A press on a picture is kept here: passed on, the main window would take
+// it as the start of moving itself, and a window manager's move would
+// swallow the double click. A detached window moves once the pointer has
+// gone a little way with the button held, so a double click still cycles.
 void CPanelDlg::mousePressEvent(QMouseEvent* e) {
-  if (e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
-  if (m_state == kDocked) {
-    m_main->BeginDrag(e->globalPosition());
-    return;
-  }
-  if (m_state == kDetached) {
-    if (windowHandle() && windowHandle()->startSystemMove()) return;
-    m_dragging = true;
-    m_dragOffset = pos() - e->globalPosition().toPoint();
-  }
+  e->accept();
+  if (e->button() != Qt::LeftButton || m_state != kDetached) return;
+  m_pressAt = e->globalPosition().toPoint();
+  m_pressed = true;
 }
 
 void CPanelDlg::mouseMoveEvent(QMouseEvent* e) {
-  if (m_dragging) move(e->globalPosition().toPoint() + m_dragOffset);
+  e->accept();
+  const QPoint at = e->globalPosition().toPoint();
+  if (m_dragging) {
+    move(at + m_dragOffset);
+    return;
+  }
+  if (!m_pressed || !(e->buttons() & Qt::LeftButton) || m_state != kDetached) return;
+  if ((at - m_pressAt).manhattanLength() < QApplication::startDragDistance()) return;
+  m_pressed = false;
+  if (windowHandle() && windowHandle()->startSystemMove()) return;
+  m_dragging = true;
+  m_dragOffset = pos() - m_pressAt;
+  move(at + m_dragOffset);
 }
 
 void CPanelDlg::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton) m_dragging = false;
+  e->accept();
+  if (e->button() != Qt::LeftButton) return;
+  m_dragging = false;
+  m_pressed = false;
+  if (m_cycleOnRelease) {
+    m_cycleOnRelease = false;
+    CycleWindowState();
+  }
 }
 
 void CPanelDlg::keyPressEvent(QKeyEvent* e) {

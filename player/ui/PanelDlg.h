@@ -68,6 +68,9 @@ class CPanelDlg : public QWidget {
   State m_state = kDocked;
   QRect m_dock;
   PresentedPicture m_shown;
+  bool m_cycleOnRelease = false;  // a double click, cycled when its button is let go
+  bool m_pressed = false;  // left button down on the detached window, not yet a drag
+  QPoint m_pressAt;        // global
   bool m_dragging = false;
   QPoint m_dragOffset;
   bool m_adjusting = false;  // inside our own resize for the aspect ratio

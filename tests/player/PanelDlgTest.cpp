@@ -23,8 +23,10 @@ class PanelDlgTest : public MainDlgFixture {
     p->show();
     return p;
   }
+  // The second press of a double click, then its release.
   static void DoubleClick(CPanelDlg* p) {
     SendMouse(p, QEvent::MouseButtonDblClick, {5, 5});
+    SendMouse(p, QEvent::MouseButtonRelease, {5, 5}, Qt::LeftButton, Qt::NoButton);
     DrainEvents();
   }
 };
