@@ -271,9 +271,14 @@ void SetMountTables(const std::string& mountinfo, const std::string& swaps) {
   s.swaps = swaps;
 }
 
-bool EnumerateDrives(DriveLists* out) {
-  *out = DriveLists{};
-  const auto devices = Source()->EnumerateBlockDevices();
+namespace {
+
+// The mounts and swap areas present now, from the tables in use.
+struct MountTables {
+  std::vector<MountEntry> mounts;
+  std::vector<std::string> swaps;
+};
+MountTables ReadMountTables() {
   std::string mountinfo, swaps;
   {
     DriveState& s = State();
@@ -281,7 +286,16 @@ bool EnumerateDrives(DriveLists* out) {
     mountinfo = s.mountinfo;
     swaps = s.swaps;
   }
-  *out = ClassifyDrives(devices, ReadMountInfo(mountinfo), ReadSwaps(swaps));
+  return {ReadMountInfo(mountinfo), ReadSwaps(swaps)};
+}
+
+}  // namespace
+
+bool EnumerateDrives(DriveLists* out) {
+  *out = DriveLists{};
+  const auto devices = Source()->EnumerateBlockDevices();
+  const MountTables tables = ReadMountTables();
+  *out = ClassifyDrives(devices, tables.mounts, tables.swaps);
   Number(out);
   return !devices.empty();
 }
@@ -317,14 +331,8 @@ bool GetPhysicalDriveNumber(const std::string& driveText, int* disk, int* partit
 
 std::optional<DiskInspection> InspectDisk(const std::string& devnode, const std::string& programFolder) {
   const auto devices = Source()->EnumerateBlockDevices();
-  std::string mountinfo, swaps;
-  {
-    DriveState& s = State();
-    std::lock_guard guard(s.lock);
-    mountinfo = s.mountinfo;
-    swaps = s.swaps;
-  }
-  return InspectDisk(devices, ReadMountInfo(mountinfo), ReadSwaps(swaps), devnode, programFolder);
+  const MountTables tables = ReadMountTables();
+  return InspectDisk(devices, tables.mounts, tables.swaps, devnode, programFolder);
 }
 
 std::optional<DriveEntry> FindDrive(int diskNumber) {

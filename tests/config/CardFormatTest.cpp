@@ -16,6 +16,7 @@
 #include "engine/storage/CardLayout.h"
 #include "platform/DriveList.h"
 #include "platform/FormatGuard.h"
+#include "tests/config/UsedCardImage.h"
 #include "tests/support/LoopDevice.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/SmallFileSystem.h"
@@ -75,9 +76,13 @@ struct LoopCard {
 
   explicit LoopCard(std::int64_t bytes, bool recorderCard = true, const std::string& folder = {}) {
     image = (folder.empty() ? dir.path() : folder) + "/card.img";
-    std::ofstream(image).close();
-    std::filesystem::resize_file(image, std::uintmax_t(bytes));
-    if (recorderCard) MakeRecorderCard();
+    if (recorderCard) {
+      WriteUsedCardImage(image, bytes, kOldCardId, "fleet", "secret");
+      WriteBytes(image, card::kIndexCopy1, Pattern(4096, 3));
+    } else {
+      std::ofstream(image).close();
+      std::filesystem::resize_file(image, std::uintmax_t(bytes));
+    }
     for (std::int64_t at : {card::kHeaderCopy1 - kMiB, card::kDataStart + card::kBlockSize, bytes - 512})
       if (at + 512 <= bytes) WriteBytes(image, at, Pattern(512, 7));
     if (geteuid() != 0) skip = "loop devices need root";
@@ -88,21 +93,6 @@ struct LoopCard {
   ~LoopCard() {
     SetFormatGuardPolicy({});
     SetMountTables("/proc/self/mountinfo", "/proc/swaps");
-  }
-
-  void MakeRecorderCard() {
-    CStoReader disk;
-    ASSERT_TRUE(disk.OpenFile(image, CStoReader::kReadWrite));
-    CardHeader header{};
-    FillCardHeader(disk, &header, kOldCardId);
-    ASSERT_TRUE(WriteCardHeader(disk, header, card::kHeaderCopy1));
-    ASSERT_TRUE(WriteCardHeader(disk, header, card::kHeaderCopy2));
-    CardSettingsBlock settings;
-    InitCardSettings(&settings, kOldCardId);
-    SetFieldText(settings.userName[0], "fleet");
-    SetFieldText(settings.password[0], "secret");
-    ASSERT_TRUE(SaveCardSettings(disk, &settings));
-    WriteBytes(image, card::kIndexCopy1, Pattern(4096, 3));
   }
 
   CardJobRequest Request(CardJob job) const { return {job, loop.device(), true, "/nonexistent/program"}; }

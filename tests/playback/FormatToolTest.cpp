@@ -5,8 +5,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
-#include <filesystem>
-#include <fstream>
 
 #include "config/core/CardFormat.h"
 #include "engine/storage/CardHeaderIo.h"
@@ -14,6 +12,7 @@
 #include "player/ui/CardPicker.h"
 #include "player/ui/ControlIds.h"
 #include "player/ui/FormatDlg.h"
+#include "tests/config/UsedCardImage.h"
 #include "tests/playback/PlayerWindow.h"
 #include "tests/support/LoopDevice.h"
 
@@ -23,23 +22,6 @@ constexpr std::int64_t kCylinder = 255 * 63 * 512;
 constexpr std::int64_t kCardBytes = 330 * kCylinder;  // just over the 129 blocks a format needs
 constexpr std::uint32_t kOldCardId = 777;
 
-// A used recorder card, protected by an account, in a sparse image.
-void MakeProtectedCard(const std::string& image) {
-  std::ofstream(image).close();
-  std::filesystem::resize_file(image, std::uintmax_t(kCardBytes));
-  CStoReader disk;
-  ASSERT_TRUE(disk.OpenFile(image, CStoReader::kReadWrite));
-  CardHeader header{};
-  FillCardHeader(disk, &header, kOldCardId);
-  ASSERT_TRUE(WriteCardHeader(disk, header, card::kHeaderCopy1));
-  ASSERT_TRUE(WriteCardHeader(disk, header, card::kHeaderCopy2));
-  CardSettingsBlock settings;
-  InitCardSettings(&settings, kOldCardId);
-  SetFieldText(settings.userName[0], "fleet");
-  SetFieldText(settings.password[0], "secret");
-  ASSERT_TRUE(SaveCardSettings(disk, &settings));
-}
-
 }  // namespace
 
 // The Format command as a user meets it: the card reader's card picked from
@@ -48,7 +30,7 @@ void MakeProtectedCard(const std::string& image) {
 TEST_F(PlayerWindowTest, FormatToolFormatsThePickedCardAfterTheQuestionAndThePassword) {
   if (geteuid() != 0) GTEST_SKIP() << "loop devices need root";
   const std::string image = dir.File("card.img");
-  MakeProtectedCard(image);
+  WriteUsedCardImage(image, kCardBytes, kOldCardId, "fleet", "secret");
   LoopDevice loop;
   if (const std::string why = loop.Attach(image); !why.empty()) GTEST_SKIP() << why;
   struct stat st {};
