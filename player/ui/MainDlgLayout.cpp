@@ -65,10 +65,13 @@ void CMainDlg::SetChannelLayout(int value) {
     panel->setVisible(visible);
     panel->raise();
   }
-  if (value == 4)
+  if (value == 4) {
     for (int c = 4; c < kChannelCount; ++c) m_channels[c]->hide();
-  else
+  } else {
+    // The map's cell is the view cell, clear of the timelines above the grid.
+    if (!m_mapReplay) m_mapDlg->SetDockRect(ToQRect(layout.rects[8]));
     m_mapDlg->DockAndShow();
+  }
   m_refreshRepeat = false;
   RunRefreshPass();
 }

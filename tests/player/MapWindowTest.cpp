@@ -17,7 +17,8 @@ TEST_F(MainDlgFixture, MapCommandEscAndCloseFollowTheChannelLayout) {
   w->SetChannelLayout(8);
   EXPECT_FALSE(map->isHidden());
   EXPECT_TRUE(map->IsDocked());
-  EXPECT_EQ(map->geometry(), map->DockRect());
+  const LayoutRect cell = w->ComputeChannelLayout(8).viewCell;
+  EXPECT_EQ(map->geometry(), QRect(cell.left, cell.top, cell.Width(), cell.Height()));
 
   // Eight channels: Map floats the view, Esc or its close box docks it again.
   w->OnCommand(kIdMap);
