@@ -1,6 +1,7 @@
 #include "platform/BlockDevice.h"
 
 #include "platform/DiskAccess.h"
+#include "platform/ReadPacing.h"
 
 #include <cerrno>
 #include <cstring>
@@ -99,6 +100,7 @@ bool BlockDevice::ReadAt(void* buffer, std::size_t length, std::int64_t offset) 
     m_lastError = m_fd < 0 ? EBADF : EINVAL;
     return false;
   }
+  PaceRead(length);
   auto* p = static_cast<char*>(buffer);
   std::size_t done = 0;
   while (done < length) {
