@@ -93,7 +93,8 @@ const LoadedEntry* CCardIndex::ReadCardIndex(const SourceLocation& where) {
     const auto& list = m_play.empty() ? m_valid : m_play;
     return list.empty() ? nullptr : list.front();
   }
-  m_chunk.resize(card::kChunkSize);
+  RefreshCardTimeZone();
+  m_window.Forget();  // the card may have been written since the last open
 
   const bool isCard = where.type == kSourceCard;
   int count = 0;
@@ -184,7 +185,7 @@ bool CCardIndex::ParseIndexEntries(const Copy& copy, int count, bool isCard, std
       highest = &e;
     }
   }
-  // Each start time converted once: the conversion reads the time-zone file.
+  // Each start time converted once for the sort.
   std::vector<std::pair<TimeSeconds, LoadedEntry*>> byStart;
   byStart.reserve(list->size());
   for (LoadedEntry* e : *list) byStart.emplace_back(e->Start(), e);
@@ -212,6 +213,19 @@ void CCardIndex::TrimOldest(LoadedEntry* saved, int chunksScanned, const ChunkTr
   r.eventCount = std::uint8_t(kept);
 }
 
+bool CCardIndex::ReadTrailer(std::int64_t blockBase, int chunk, ChunkTrailer* out) {
+  // Windows that grow as the scan goes on: a full block takes a few
+  // requests, and one barely begun costs little more than one.
+  constexpr int kFirstWindow = 4, kLargestWindow = 128;
+  int count = kFirstWindow;
+  if (!m_window.Holds(blockBase, chunk) && m_window.Holds(blockBase, chunk - 1) && chunk == m_window.End())
+    count = std::min(m_window.Count() * 2, kLargestWindow);
+  const std::uint8_t* bytes = m_window.Chunk(m_reader, blockBase, chunk, chunk, count);
+  if (!bytes) return false;
+  std::memcpy(out, bytes + card::kChunkStreamBytes, sizeof *out);
+  return true;
+}
+
 int CCardIndex::ScanBlock(int slot, LoadedEntry* target, bool startPointSlot, ScanState* state) {
   BlockIndexEntry& r = target->rec;
   const std::int64_t base = card::kDataStart + std::int64_t(slot) * card::kBlockSize;
@@ -221,9 +235,7 @@ int CCardIndex::ScanBlock(int slot, LoadedEntry* target, bool startPointSlot, Sc
   state->fullyScanned = false;
   for (; j < card::kChunksPerBlock && misses < 2; ++j) {
     ChunkTrailer t;
-    // The trailer is a whole record of its own: no need to read the chunk.
-    if (!m_reader.Seek(base + j * card::kChunkSize + card::kChunkStreamBytes) || !m_reader.Read(&t, sizeof t))
-      return matches;
+    if (!ReadTrailer(base, j, &t)) return matches;
     if (!IsValidChunkTrailer(t, m_header.cardId)) {
       ++misses;
       continue;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/storage/CardRecords.h"
+#include "engine/storage/ChunkWindow.h"
 #include "engine/storage/SourceType.h"
 #include "engine/storage/StoReader.h"
 
@@ -80,6 +81,8 @@ class CCardIndex {
     bool fullyScanned = false;
   };
   int ScanBlock(int slot, LoadedEntry* target, bool startPointSlot, ScanState* state);
+  // Chunk `chunk`'s trailer as stored, read with its neighbours in one request.
+  bool ReadTrailer(std::int64_t blockBase, int chunk, ChunkTrailer* out);
   static void TrimOldest(LoadedEntry* saved, int chunksScanned, const ChunkTrailer& trailer);
 
   CStoReader& m_reader;
@@ -89,8 +92,8 @@ class CCardIndex {
   std::unique_ptr<LoadedEntry[]> m_buffer;                  // 2 x count slots
   std::vector<std::unique_ptr<LoadedEntry[]>> m_retired;    // earlier buffers still referenced
   std::deque<LoadedEntry> m_extra;                          // saved and speculative entries
-  std::vector<std::uint8_t> m_chunk;                        // one chunk
   std::vector<BlockIndexEntry> m_raw;                       // one index copy as read
+  CChunkWindow m_window;                                    // the chunks of the block being scanned
   int m_ringPos = 0;
   std::size_t m_listPos = 0;
 

@@ -1,5 +1,6 @@
 #include "engine/storage/CardTime.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -18,29 +19,35 @@ std::tm CardTimeToTm(const CardTime& t) {
 }
 
 namespace {
-TimeSeconds LocalStandardTime(const CardTime& t) {
-  std::tm tm = CardTimeToTm(t);
-  return TimeSeconds(std::mktime(&tm));
-}
-
-// The last conversion of each thread. mktime looks at the time-zone file on
-// every call, which costs more than a chunk's copy; a walk converts each
-// chunk's time (a few chunks share a second) more than once.
-struct LastConversion {
+// The zone's standard bias, looked up once per open of a source (and again
+// when TZ changes): the C library checks the time-zone file on every mktime
+// or tzset, which costs more than reading an index entry.
+std::atomic<unsigned> g_zoneGeneration{0};
+struct ZoneBias {
   bool valid = false;
-  CardTime in{};
-  TimeSeconds out = 0;
-  std::string zone;  // TZ at the time
+  unsigned generation = 0;
+  std::string zone;  // TZ when it was looked up
+  long bias = 0;
 };
-thread_local LastConversion t_last;
-}  // namespace
+thread_local ZoneBias t_zone;
 
-TimeSeconds CardTimeToTime(const CardTime& t) {
+long CurrentBias() {
   const char* tz = std::getenv("TZ");
   const char* zone = tz ? tz : "";
-  if (t_last.valid && std::memcmp(&t_last.in, &t, sizeof t) == 0 && t_last.zone == zone) return t_last.out;
-  t_last = {true, t, LocalStandardTime(t), zone};
-  return t_last.out;
+  const unsigned generation = g_zoneGeneration.load(std::memory_order_relaxed);
+  if (!t_zone.valid || t_zone.generation != generation || t_zone.zone != zone)
+    t_zone = {true, generation, zone, TimeZoneBias()};
+  return t_zone.bias;
+}
+}  // namespace
+
+void RefreshCardTimeZone() { g_zoneGeneration.fetch_add(1, std::memory_order_relaxed); }
+
+// The fields as UTC plus the standard bias: the exact inverse of
+// CardTimeFields, in every zone, whatever offset the zone had in the past.
+TimeSeconds CardTimeToTime(const CardTime& t) {
+  std::tm tm = CardTimeToTm(t);
+  return TimeSeconds(timegm(&tm)) + CurrentBias();
 }
 
 void TimeToCardTime(TimeSeconds t, CardTime* out) {

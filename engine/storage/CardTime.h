@@ -20,8 +20,12 @@ static_assert(sizeof(CardTime) == 6);
 
 // The six fields as a broken-down time, converted to nothing (isdst 0).
 std::tm CardTimeToTm(const CardTime& t);
-// mktime of the fields as local standard time (daylight saving not applied).
+// The fields as local standard time (daylight saving not applied): UTC
+// plus the zone's standard bias, which each thread looks up once after
+// RefreshCardTimeZone (and when TZ changes), not once a conversion.
 TimeSeconds CardTimeToTime(const CardTime& t);
+// The next conversions look the zone up again: called once per open source.
+void RefreshCardTimeZone();
 // gmtime of the value into the fields. Store local wall-clock time by
 // passing (time - TimeZoneBias()).
 void TimeToCardTime(TimeSeconds t, CardTime* out);

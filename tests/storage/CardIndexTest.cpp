@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/storage/CardLayout.h"
+#include "platform/ReadPacing.h"
 #include "tests/storage/IndexTestSupport.h"
 #include "tools/fixture/Scenarios.h"
 
@@ -103,6 +104,19 @@ TEST_F(CardIndexTest, FirstRecordingOnAFreshCardIsFoundWithoutAnyEntry) {
   card.blocks[0].entry1 = card.blocks[0].entry2 = FixtureEntry::Missing;
   auto opened = OpenCardImage(card, m_dir);
   EXPECT_EQ(Shape(opened->entries), (Strings{"1:1-12", "2:13-1036*"})) << opened->index.LastError();
+}
+
+// A card answers each request after a fixed delay: the block being written
+// is read in a few large requests, not one per chunk.
+TEST_F(CardIndexTest, BlockBeingWrittenIsReadInAFewRequests) {
+  CardFixture card;
+  card.blocks = MakeBlocks({0, 1, 1, MakeWall(2026, 6, 1, 7, 0, 0), 2, 1000, 1, 4});
+  card.blocks[1].entry1 = card.blocks[1].entry2 = FixtureEntry::Missing;
+  const ReadCounts before = ReadCountsSoFar();
+  auto opened = OpenCardImage(card, m_dir);
+  const ReadCounts after = ReadCountsSoFar();
+  EXPECT_EQ(Shape(opened->entries), (Strings{"1:1-1000", "2:1001-2000", "3:2001-3024*"})) << opened->index.LastError();
+  EXPECT_LT(after.requests - before.requests, 30);
 }
 
 TEST_F(CardIndexTest, UnusableCardsSayWhatIsWrong) {

@@ -128,7 +128,9 @@ TEST(CardTime, ConvertsAsLocalStandardTimeAndShowsTheFieldsAsWritten) {
     long expectBias;
   };
   const Case zones[] = {{"UTC0", 0}, {"CET-1CEST,M3.5.0,M10.5.0/3", -3600}, {"IST-5:30", -19800},
-                        {"NPT-5:45", -20700}, {"EST5EDT,M3.2.0,M11.1.0", 18000}};
+                        {"NPT-5:45", -20700}, {"EST5EDT,M3.2.0,M11.1.0", 18000},
+                        // Its standard offset was an hour more in 2013 than it is now.
+                        {"Europe/Moscow", -10800}};
   for (const auto& z : zones) {
     ScopedTimeZone tz(z.tz);
     EXPECT_EQ(TimeZoneBias(), z.expectBias) << z.tz;
@@ -144,6 +146,8 @@ TEST(CardTime, ConvertsAsLocalStandardTimeAndShowsTheFieldsAsWritten) {
     EXPECT_EQ(FormatCardTime(t, "%Y-%m-%d %H:%M:%S"), "2026-07-15 13:45:30") << z.tz;
     EXPECT_EQ(FormatCardTime(t + 3600, "%d.%m.%Y %H:%M"), "15.07.2026 14:45") << z.tz;
     EXPECT_EQ(FormatCardTime(CardTimeToTime(newYear) - 1, "%Y-%m-%d %H:%M:%S"), "2014-12-31 23:59:59") << z.tz;
+    const CardTime past{213, 1, 1, 12, 0, 0};
+    EXPECT_EQ(FormatCardTime(CardTimeToTime(past), "%Y-%m-%d %H:%M:%S"), "2013-01-01 12:00:00") << z.tz;
     std::tm fields{};
     ASSERT_TRUE(CardTimeFields(t, &fields));
     EXPECT_EQ(fields.tm_hour, 13) << z.tz;
