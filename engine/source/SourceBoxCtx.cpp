@@ -191,6 +191,7 @@ void CSourceBoxCtx::ResetChannels(bool dropWaiting) {
 
 int CSourceBoxCtx::Run() {
   SetupChannels();
+  m_window.Forget();  // the source may have been reopened since the last run
   m_lastSeq = -1;
   m_afterSeek = false;
   m_seekT = 0;
@@ -272,8 +273,7 @@ CSourceBoxCtx::WalkEnd CSourceBoxCtx::Walk(const std::vector<const LoadedEntry*>
         moved = true;
         break;
       }
-      if (!m_reader.Seek(entry.dataPos + std::int64_t(at->chunk) * card::kChunkSize) ||
-          !m_reader.Read(m_chunk.data(), m_chunk.size())) {
+      if (!ReadChunk(entry, at->chunk, last)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         const std::string why = "Cannot read the source: " + m_reader.LastErrorText();
         if (IsRawBackup()) {
@@ -321,6 +321,21 @@ CSourceBoxCtx::WalkEnd CSourceBoxCtx::Walk(const std::vector<const LoadedEntry*>
       at->chunk = LastChunkIndex(*list[at->pos]);
     }
   }
+}
+
+bool CSourceBoxCtx::ReadChunk(const LoadedEntry& entry, int chunk, int last) {
+  // Runs of chunks in the walk's direction, one request each: backward the
+  // reader's own read-ahead never helps, and on a card every request costs
+  // its latency.
+  // A seek that steps back from a run it read reads the run before it.
+  constexpr int kWindowChunks = 64;
+  const bool back = Backward() || m_window.Holds(entry.dataPos, chunk + 1);
+  const int first = back ? std::max(0, chunk - kWindowChunks + 1) : chunk;
+  const int count = std::min(kWindowChunks, last + 1 - first);
+  const std::uint8_t* bytes = m_window.Chunk(m_reader, entry.dataPos, chunk, first, count);
+  if (!bytes) return false;
+  std::memcpy(m_chunk.data(), bytes, m_chunk.size());
+  return true;
 }
 
 bool CSourceBoxCtx::UseChunk(const ChunkTrailer& stored, WalkEnd* end) {
@@ -549,6 +564,7 @@ bool CSourceBoxCtx::SwitchToNextFile(std::vector<const LoadedEntry*>* list) {
   d.type = type;
   m_controller->SetDescription(d);
   const LoadedEntry* first = ReadCardIndex();
+  m_window.Forget();  // the same positions now lie in another file
   m_fileSwitch.store(false);
   if (!first) return false;
   SetPlayListToValid();

@@ -26,6 +26,7 @@
 #include "engine/source/GsensorLists.h"
 #include "engine/storage/CardIndex.h"
 #include "engine/storage/CardRecords.h"
+#include "engine/storage/ChunkWindow.h"
 #include "engine/storage/StoReader.h"
 #include "engine/thread/SourceCtx.h"
 
@@ -112,6 +113,8 @@ class CSourceBoxCtx : public CSourceCtx {
   bool KeepWalking() const;
   // Handles a chunk that passed the sequence rule; false when the walk ends (`end` says how).
   bool UseChunk(const ChunkTrailer& trailer, WalkEnd* end);
+  // Chunk `chunk` (of 0..last) of the entry's block into m_chunk.
+  [[nodiscard]] bool ReadChunk(const LoadedEntry& entry, int chunk, int last);
   bool SeekToEntry(const std::vector<const LoadedEntry*>& list, Cursor* at);
   // A pending seek: true when the chunk at `time` is to be passed over.
   bool SeekInBlock(TimeSeconds time, Cursor* at);
@@ -147,6 +150,7 @@ class CSourceBoxCtx : public CSourceCtx {
   // Source thread only while it runs.
   const LoadedEntry* m_entry = nullptr;  // the entry being walked
   std::vector<std::uint8_t> m_chunk;
+  CChunkWindow m_window;  // source thread: the chunks around m_chunk
   ChunkTrailer m_currentTrailer{};
   char m_carriedText[kTrailerTextSize] = {};
   std::array<CChannelDemux, 8> m_demux;
