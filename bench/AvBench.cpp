@@ -6,7 +6,8 @@
 //               against 8 `ffmpeg -re` decodes converting to RGB32;
 //   keyonly_*   cost of a key picture at 8x and 32x against
 //               `ffmpeg -skip_frame nokey`;
-//   backward_*  peak memory of one channel played backward.
+//   backward_*  peak memory of one channel played backward, each in a
+//               process of its own, at 720p and at 1080p.
 
 #include <sys/resource.h>
 
@@ -15,8 +16,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <thread>
+
+#include <QPainter>
 
 #include "bench/Bench.h"
 #include "engine/controller/NlpCtrl.h"
@@ -55,13 +59,30 @@ struct BenchStream {
   int keys = 0;
 };
 
-// A realistic stream (moving test pattern with noise) from the ffmpeg command line.
-bool MakeStream(const std::string& path, int seconds, int gop, BenchStream* out) {
-  const ProgramResult r = RunProgram({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                                      "testsrc2=size=1280x720:rate=25,noise=alls=12:allf=t", "-t",
-                                      std::to_string(seconds), "-c:v", "libx264", "-preset", "veryfast", "-tune",
-                                      "zerolatency", "-threads", "1", "-g", std::to_string(gop), "-bf", "0", "-x264-params",
-                                      "scenecut=0:repeat-headers=1", "-f", "h264", path});
+// A stream from the ffmpeg command line: without a bit rate the moving test
+// pattern with noise of the first figures; with one, the moving pattern at
+// that rate, as a recorder writes it.
+struct StreamSpec {
+  int width = 1280, height = 720;
+  int seconds = 10;
+  int gop = 25;
+  int kbits = 0;
+};
+
+bool MakeStream(const std::string& path, const StreamSpec& spec, BenchStream* out) {
+  const std::string size = std::to_string(spec.width) + "x" + std::to_string(spec.height);
+  std::vector<std::string> argv = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                   "testsrc2=size=" + size + ":rate=25" + (spec.kbits ? "" : ",noise=alls=12:allf=t"),
+                                   "-t", std::to_string(spec.seconds), "-c:v", "libx264", "-preset", "veryfast",
+                                   "-tune", "zerolatency", "-threads", "1", "-g", std::to_string(spec.gop), "-bf", "0"};
+  if (spec.kbits) {
+    const std::string rate = std::to_string(spec.kbits) + "k";
+    for (const std::string& a : {std::string("-b:v"), rate, std::string("-maxrate"), rate, std::string("-bufsize"), rate})
+      argv.push_back(a);
+  }
+  for (const char* a : {"-x264-params", "scenecut=0:repeat-headers=1", "-f", "h264"}) argv.push_back(a);
+  argv.push_back(path);
+  const ProgramResult r = RunProgram(argv);
   if (r.exitCode != 0) {
     std::fprintf(stderr, "bench: ffmpeg could not make %s: %s\n", path.c_str(), r.output.c_str());
     return false;
@@ -75,6 +96,13 @@ bool MakeStream(const std::string& path, int seconds, int gop, BenchStream* out)
     out->keys += n.Header() == 0x65;
   }
   return out->pictures > 0;
+}
+
+bool MakeStream(const std::string& path, int seconds, int gop, BenchStream* out) {
+  StreamSpec spec;
+  spec.seconds = seconds;
+  spec.gop = gop;
+  return MakeStream(path, spec, out);
 }
 
 // What a video thread does for each packet it decodes, without the queue
@@ -136,22 +164,46 @@ const BenchStream* Stream720(TempDir& dir) {
 }
 }  // namespace
 
+namespace {
+void DecodeFigures(const std::string& name, const BenchStream& s) {
+  std::vector<CHeadlessSurface> surfaces(kChannels);
+  std::atomic<int> shown{0};
+  const double engine = InParallel([&](int c) { shown += DecodeChannel(s.nals, &surfaces[std::size_t(c)], 0); });
+  const double ffmpeg = FfmpegParallel({"ffmpeg", "-hide_banner", "-loglevel", "error", "-threads", "1", "-i", s.path,
+                                        "-f", "null", "-"});
+  const double recorded = double(s.pictures) / kFps;
+  Report(name + "_pictures", shown.load());
+  Report(name + "_seconds", engine, "s");
+  Report(name + "_ffmpeg_seconds", ffmpeg, "s");
+  Report(name + "_ratio_to_ffmpeg", ffmpeg / engine);
+  Report(name + "_multiple_of_recorded_rate", recorded / engine);
+}
+}  // namespace
+
 TOV_BENCH(DecodeEightChannels) {
   EnsureGuiApp();
   static TempDir dir;
   const BenchStream* s = Stream720(dir);
   if (!s) return Report("decode_failed", 0);
-  std::vector<CHeadlessSurface> surfaces(kChannels);
-  std::atomic<int> shown{0};
-  const double engine = InParallel([&](int c) { shown += DecodeChannel(s->nals, &surfaces[std::size_t(c)], 0); });
-  const double ffmpeg = FfmpegParallel({"ffmpeg", "-hide_banner", "-loglevel", "error", "-threads", "1", "-i", s->path,
-                                        "-f", "null", "-"});
-  const double recorded = double(s->pictures) / kFps;
-  Report("decode_8ch_pictures", shown.load());
-  Report("decode_8ch_seconds", engine, "s");
-  Report("decode_8ch_ffmpeg_seconds", ffmpeg, "s");
-  Report("decode_8ch_ratio_to_ffmpeg", ffmpeg / engine);
-  Report("decode_8ch_multiple_of_recorded_rate", recorded / engine);
+  DecodeFigures("decode_8ch", *s);
+}
+
+// The same at the bit rates recorders write: 720p at 2 Mbit/s, 1080p at 4 and 8.
+TOV_BENCH(DecodeAtRecorderRates) {
+  EnsureGuiApp();
+  TempDir dir;
+  struct Rate {
+    const char* name;
+    int width, height, kbits;
+  };
+  for (const Rate& r : {Rate{"decode_8ch_720p_2mbit", 1280, 720, 2000}, Rate{"decode_8ch_1080p_4mbit", 1920, 1080, 4000},
+                        Rate{"decode_8ch_1080p_8mbit", 1920, 1080, 8000}}) {
+    BenchStream s;
+    if (!MakeStream(dir.File(std::string(r.name) + ".h264"), {r.width, r.height, 6, 25, r.kbits}, &s))
+      return Report(std::string(r.name) + "_failed", 0);
+    Report(std::string(r.name) + "_mbit_per_s", double(std::filesystem::file_size(s.path)) * 8 / 1e6 / 6, "Mbit/s");
+    DecodeFigures(r.name, s);
+  }
 }
 
 TOV_BENCH(PlayCpuAtNormalSpeed) {
@@ -253,11 +305,12 @@ TOV_BENCH(KeyOnlyPlay) {
   }
 }
 
-TOV_BENCH(BackwardPlayMemory) {
-  EnsureGuiApp();
-  static TempDir dir;
-  const BenchStream* s = Stream720(dir);
-  if (!s) return Report("backward_failed", 0);
+namespace {
+// One channel played backward: `name`_pictures_shown, its store's peak and
+// the process's growth. Run in a process of its own, so that no heap freed
+// by an earlier benchmark hides the growth.
+void BackwardFigures(const std::string& name, const BenchStream* s) {
+  if (!s) return Report(name + "_failed", 0);
   // Groups in the order the source queues them backward: latest first.
   std::vector<std::vector<const NalUnit*>> groups;
   for (const NalUnit& n : s->nals) {
@@ -298,7 +351,58 @@ TOV_BENCH(BackwardPlayMemory) {
       }
     }
   }
-  Report("backward_1ch_pictures_shown", surface.PresentCount());
-  Report("backward_1ch_store_peak_mib", double(peakStore) / (1 << 20), "MiB");
-  Report("backward_1ch_rss_growth_mib", double(peak - rss0) / 1024, "MiB");
+  Report(name + "_pictures", s->pictures);
+  Report(name + "_pictures_shown", surface.PresentCount());
+  Report(name + "_store_peak_mib", double(peakStore) / (1 << 20), "MiB");
+  Report(name + "_rss_growth_mib", double(peak - rss0) / 1024, "MiB");
+}
+}  // namespace
+
+TOV_BENCH(AloneBackward720) {
+  EnsureGuiApp();
+  TempDir dir;
+  BackwardFigures("backward_1ch", Stream720(dir));
+}
+
+TOV_BENCH(AloneBackward1080) {
+  EnsureGuiApp();
+  TempDir dir;
+  BenchStream s;
+  BackwardFigures("backward_1ch_1080p_4mbit",
+                  MakeStream(dir.File("back1080.h264"), {1920, 1080, 10, 25, 4000}, &s) ? &s : nullptr);
+}
+
+TOV_BENCH(BackwardPlayMemory) {
+  RunAlone("AloneBackward720");
+  RunAlone("AloneBackward1080");
+}
+
+// The viewer's own cost at 1x with eight channels on screen: each panel
+// paints the newest picture stretched over itself with smoothing on the GUI
+// thread (as the channel window does), against decoding the same pictures.
+TOV_BENCH(ViewerPaintAtNormalSpeed) {
+  EnsureGuiApp();
+  TempDir dir;
+  BenchStream s;
+  if (!MakeStream(dir.File("view720.h264"), {1280, 720, 2, 25, 2000}, &s)) return Report("viewer_failed", 0);
+  CHeadlessSurface surface({}, std::size_t(s.pictures));
+  const double d0 = CpuSeconds(RUSAGE_THREAD);
+  DecodeChannel(s.nals, &surface, 0);
+  const double decodeCpu = CpuSeconds(RUSAGE_THREAD) - d0;
+  const std::vector<PresentedPicture> pictures = surface.Kept();
+  if (pictures.empty()) return Report("viewer_failed", 0);
+  // Eight panels of a 1920 x 1080 screen, four by two under the controls.
+  QImage panel(480, 360, QImage::Format_ARGB32_Premultiplied);
+  const double p0 = CpuSeconds(RUSAGE_THREAD);
+  for (int c = 0; c < kChannels; ++c)
+    for (const PresentedPicture& picture : pictures) {
+      QPainter p(&panel);
+      p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+      p.drawImage(panel.rect(), picture.image, picture.image.rect());
+    }
+  const double paintCpu = CpuSeconds(RUSAGE_THREAD) - p0;
+  const double recorded = double(pictures.size()) / kFps;
+  Report("viewer_1x_8ch_paint_cpu_per_recorded_s", paintCpu / recorded, "s");
+  Report("viewer_1x_8ch_decode_cpu_per_recorded_s", decodeCpu * kChannels / recorded, "s");
+  Report("viewer_1x_8ch_paint_ratio_to_decode", paintCpu / (decodeCpu * kChannels));
 }

@@ -55,12 +55,23 @@ double ProgramSeconds(const std::vector<std::string>& argv) {
   return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
-// tovbench [name-substring...]: runs every benchmark, or those whose names match.
+void RunAlone(const std::string& name) {
+  std::fflush(stdout);
+  const ProgramResult r = RunProgram({"/proc/self/exe", "--alone", name});
+  std::fputs(r.output.c_str(), stdout);
+  if (r.exitCode != 0) Report(name + "_failed", 0);
+  std::fflush(stdout);
+}
+
+// tovbench [name-substring...]: runs every benchmark, or those whose names
+// match; names starting with "Alone" run only through RunAlone.
+// tovbench --alone NAME: runs that one benchmark.
 int main(int argc, char** argv) {
+  const bool alone = argc == 3 && std::strcmp(argv[1], "--alone") == 0;
   for (auto& [name, run] : Registry()) {
     bool wanted = argc < 2;
     for (int i = 1; i < argc; ++i) wanted = wanted || std::strstr(name, argv[i]);
-    if (wanted) run();
+    if (alone ? std::strcmp(name, argv[2]) == 0 : wanted && std::strncmp(name, "Alone", 5) != 0) run();
   }
   return 0;
 }

@@ -1,8 +1,10 @@
-// AVI export of the demo recording (eight channels) against `ffmpeg -c copy`
-// of the same streams into AVI files, in the same run, and as a multiple of
-// the recording's own duration.
+// AVI export of the demo recording (eight channels, 22 MiB) and of 1 GiB of
+// recording against `ffmpeg -c copy` of the same streams into AVI files, in
+// the same run, and as a multiple of the recording's own duration.
 
 #include <algorithm>
+#include <cstdio>
+#include <stdexcept>
 #include <filesystem>
 #include <fstream>
 
@@ -31,15 +33,15 @@ std::uintmax_t FolderBytes(const std::string& folder) {
   for (const auto& e : std::filesystem::directory_iterator(folder)) n += e.file_size();
   return n;
 }
-}  // namespace
 
-TOV_BENCH(AviExport) {
+// Export of the whole recording against ffmpeg copying the same streams,
+// the better of `runs` each; figures named `name`_*.
+void ExportFigures(const std::string& name, const StreamFixture& fixture, int runs) {
   TempDir dir;
-  const StreamFixture& demo = DemoStream();
   std::string error;
-  const std::string source = dir.File("demo.sd");
-  if (!WriteSdFile(demo.card, source, true, &error)) return Report("avi_export_failed", 0);
-  for (const FixtureChannel& ch : demo.channels) {
+  const std::string source = dir.File("source.sd");
+  if (!WriteSdFile(fixture.card, source, true, &error)) return Report(name + "_failed", 0);
+  for (const FixtureChannel& ch : fixture.channels) {
     const std::string n = std::to_string(ch.channel + 1);
     WriteElementaryStreams(ch, dir.File("ch" + n + ".h264"), dir.File("ch" + n + ".pcm"));
   }
@@ -49,7 +51,7 @@ TOV_BENCH(AviExport) {
   EngSetNotifyWindow(ctrl, &end, 0);
   TimeSeconds first = 0, last = 0, recorded = 0;
   double engine = 1e300, ffmpeg = 1e300;
-  for (int run = 0; run < 3; ++run) {
+  for (int run = 0; run < runs; ++run) {
     std::filesystem::remove_all(dir.File("engine"));
     EngOpenSource(ctrl, source);
     const LoadedEntry* start = EngReadIndex(ctrl);
@@ -60,27 +62,66 @@ TOV_BENCH(AviExport) {
     }
     first = start ? start->Start() : 0;
     engine = std::min(engine, BestSeconds(1, [&] {
-      if (EngExport(ctrl, dir.File("engine/demo-Cam.avi"), start, 0, first, last)) end.Wait(120000);
+      if (EngExport(ctrl, dir.File("engine/demo-Cam.avi"), start, 0, first, last)) end.Wait(600000);
     }));
-    if (EngGetRunResult(ctrl).state != RunState::Completed) return Report("avi_export_failed", 0);
+    if (EngGetRunResult(ctrl).state != RunState::Completed) {
+      EngDestroy(ctrl);
+      return Report(name + "_failed", 0);
+    }
     EngStop(ctrl);
-    if (run == 0) Report("avi_export_mib", double(FolderBytes(dir.File("engine"))) / (1 << 20), "MiB");
+    if (run == 0) {
+      Report(name + "_source_mib", double(std::filesystem::file_size(source)) / (1 << 20), "MiB");
+      Report(name + "_mib", double(FolderBytes(dir.File("engine"))) / (1 << 20), "MiB");
+    }
+    std::filesystem::remove_all(dir.File("engine"));
 
     double copy = 0;
-    for (const FixtureChannel& ch : demo.channels) {
+    for (const FixtureChannel& ch : fixture.channels) {
       const std::string n = std::to_string(ch.channel + 1);
       copy += ProgramSeconds({"ffmpeg", "-v", "error", "-y", "-f", "h264", "-framerate", std::to_string(ch.frameRate),
                               "-i", dir.File("ch" + n + ".h264"), "-f", "s16le", "-ar", "8000", "-ac", "1", "-i",
                               dir.File("ch" + n + ".pcm"), "-map", "0", "-map", "1", "-c", "copy",
                               dir.File("ffmpeg" + n + ".avi")});
+      std::filesystem::remove(dir.File("ffmpeg" + n + ".avi"));
     }
     ffmpeg = std::min(ffmpeg, copy);
   }
   EngDestroy(ctrl);
-  Report("avi_export_channels", double(demo.channels.size()));
-  Report("avi_export_recorded_s", double(recorded), "s");
-  Report("avi_export_ms", engine * 1000, "ms");
-  Report("avi_export_ffmpeg_copy_ms", ffmpeg * 1000, "ms");
-  Report("avi_export_ratio_to_ffmpeg", ffmpeg / engine);
-  Report("avi_export_x_realtime", double(recorded) / engine);
+  Report(name + "_channels", double(fixture.channels.size()));
+  Report(name + "_recorded_s", double(recorded), "s");
+  Report(name + "_ms", engine * 1000, "ms");
+  Report(name + "_ffmpeg_copy_ms", ffmpeg * 1000, "ms");
+  Report(name + "_ratio_to_ffmpeg", ffmpeg / engine);
+  Report(name + "_x_realtime", double(recorded) / engine);
+  Report(name + "_mib_per_s", double(std::filesystem::file_size(source)) / (1 << 20) / engine, "MiB/s");
+}
+
+// 64 blocks (1 GiB) of eight 1280 x 720 channels at about 6 Mbit/s each,
+// so that ffmpeg's start-ups are a small part of its time.
+const StreamFixture& LongFixture() {
+  static const StreamFixture fixture = [] {
+    constexpr int kBlocks = 64, kChunksPerSecond = 8 * 52;
+    StreamFixture f;
+    f.card.blockCount = kBlocks + 8;
+    f.card.prepared = MakeWall(2026, 5, 1, 9, 30, 0);
+    StreamRunSpec spec;
+    spec.blocks = BlockRun{0, 1, 1, MakeWall(2026, 5, 14, 9, 0, 0), kBlocks, 1024, 8, kChunksPerSecond};
+    spec.sound = true;
+    for (int c = 0; c < 8; ++c) spec.channels.push_back({c, 9, 5600, true});
+    AddStreamRun(spec, &f);
+    return f;
+  }();
+  return fixture;
+}
+}  // namespace
+
+TOV_BENCH(AviExport) { ExportFigures("avi_export", DemoStream(), 3); }
+
+TOV_BENCH(AviExportLong) {
+  try {
+    ExportFigures("avi_export_1gib", LongFixture(), 1);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "bench: %s\n", e.what());
+    Report("avi_export_1gib_failed", 0);
+  }
 }
