@@ -19,7 +19,8 @@ constexpr std::size_t kMaxChunks = 24;
 class NullWriter : public CRecordCtx {
  public:
   using CRecordCtx::CRecordCtx;
-  void WriteFrame(const RecordFrameHeader&, const std::uint8_t* nal, std::uint32_t size, std::uint8_t) override {
+  void WriteFrame(const RecordFrameHeader&, const std::uint8_t* nal, std::uint32_t size, std::uint8_t,
+                  bool) override {
     Touch(nal, size);
   }
   void WriteAudio(const RecordFrameHeader&, const std::uint8_t* pcm, std::uint32_t size) override { Touch(pcm, size); }
@@ -89,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     c.seq = std::uint32_t(n + 1);
     c.frameRate = 25;
     c.speed = back ? -1.0 : (k % 5 == 4 ? 2.0 : 1.0);
+    c.pastRangeEnd = (mode & 8) && k + 1 == chunks;  // an export's chunk after its range
     demux.Feed(c, exporting && !back);
     Drain(ctrl);
   }

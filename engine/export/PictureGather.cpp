@@ -14,14 +14,23 @@ bool CPictureGather::Complete(Sample* done) {
   return true;
 }
 
-bool CPictureGather::Add(const std::uint8_t* nal, std::size_t size, Sample* done) {
-  if (size < 5) return false;
+bool CPictureGather::StartsPicture(const std::uint8_t* nal, std::size_t size) const {
   const int type = nal[4] & 0x1F;
   const bool slice = type == kNonIdrSlice || type == kIdrSlice;
   // first_mb_in_slice is the first field; 0 is coded as the single bit 1.
   const bool firstSlice = slice && size > 5 && (nal[5] & 0x80);
-  const bool startsPicture = m_hasSlice && (!slice || firstSlice);
-  const bool completed = startsPicture && Complete(done);
+  return m_hasSlice && (!slice || firstSlice);
+}
+
+bool CPictureGather::Continues(const std::uint8_t* nal, std::size_t size) const {
+  return size >= 5 && !m_current.empty() && !StartsPicture(nal, size);
+}
+
+bool CPictureGather::Add(const std::uint8_t* nal, std::size_t size, Sample* done) {
+  if (size < 5) return false;
+  const int type = nal[4] & 0x1F;
+  const bool slice = type == kNonIdrSlice || type == kIdrSlice;
+  const bool completed = StartsPicture(nal, size) && Complete(done);
   if (m_current.size() + size > m_max) {
     m_current.clear();
     m_hasSlice = m_key = false;

@@ -30,11 +30,15 @@ class CPictureGather {
   void Reset();
   // A picture is being gathered (it holds a slice).
   bool HasPicture() const { return m_hasSlice; }
+  // The unit belongs to the picture being gathered: something is gathered
+  // and the unit does not begin the next picture.
+  bool Continues(const std::uint8_t* nal, std::size_t size) const;
   // A picture was dropped for its size since the last Reset.
   bool Overflowed() const { return m_overflowed; }
 
  private:
   bool Complete(Sample* done);
+  bool StartsPicture(const std::uint8_t* nal, std::size_t size) const;
 
   const std::size_t m_max;
   std::vector<std::uint8_t> m_current;

@@ -54,12 +54,16 @@ bool CRecordCtx::KnowsPictureSize(const std::uint8_t* nal, std::uint32_t size, s
 }
 
 void CRecordCtx::WriteFrame(const RecordFrameHeader& header, const std::uint8_t* nal, std::uint32_t size,
-                            std::uint8_t exportCode) {
+                            std::uint8_t exportCode, bool pastRangeEnd) {
   std::lock_guard<std::mutex> lock(m_lock);
   // The recorder pads each record to a whole word; a NAL unit never ends in
   // a zero byte, so the padding is not the picture's.
   while (size > 5 && nal[size - 1] == 0) --size;
-  if (!Job().Running() || size < 5) return;
+  if (!Job().Running() || size < 5 || m_rangeEnded) return;
+  if (pastRangeEnd && !(m_avi.IsOpen() && m_gather.Continues(nal, size))) {
+    m_rangeEnded = true;
+    return;
+  }
   const bool key = header.IsKey();
   if (!m_started) {
     // Before the export's first key picture nothing can be decoded; after a
@@ -129,6 +133,7 @@ void CRecordCtx::Close() {
   m_splitPending = false;
   m_size = {};
   m_held.clear();
+  m_rangeEnded = false;
 }
 
 bool CRecordCtx::OpenPart(const RecordFrameHeader& header) {

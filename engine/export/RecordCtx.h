@@ -63,9 +63,11 @@ class CRecordCtx {
 
   // One H.264 NAL unit with its start code; `exportCode` is the chunk
   // trailer's byte 19 (the recorder's picture size index), used for the
-  // picture size only until a sequence parameter set gives it.
+  // picture size only until a sequence parameter set gives it. A unit
+  // `pastRangeEnd` is taken only while it completes the picture being
+  // written; the first that does not ends the part's pictures.
   virtual void WriteFrame(const RecordFrameHeader& header, const std::uint8_t* nal, std::uint32_t size,
-                          std::uint8_t exportCode);
+                          std::uint8_t exportCode, bool pastRangeEnd = false);
   // 16-bit PCM, 8 kHz mono.
   virtual void WriteAudio(const RecordFrameHeader& header, const std::uint8_t* pcm, std::uint32_t size);
   // A vehicle-data packet (type 21) as the source cut it: header included.
@@ -101,6 +103,7 @@ class CRecordCtx {
   CPictureGather m_gather{kMaxPictureBytes};
   bool m_started = false;       // a key picture was seen since the part was armed
   bool m_splitPending = false;  // the next key picture begins the next part
+  bool m_rangeEnded = false;    // the last picture of the range is complete
   int m_partCount = 0;          // parts written in this export
   std::string m_base;           // the current part's path without its ending
   PictureSize m_size;           // from the latest sequence parameter set

@@ -39,6 +39,7 @@ void CChannelDemux::Setup(int channel, CEngineHost* controller, CVBuffer2* video
   m_filled = m_scanned = 0;
   m_oversized = false;
   m_tailKnown = false;
+  m_pastEnd = false;
   ForgetCollected();
   m_cursorSpeed = controller ? controller->m_speed.load() : 1.0;
 }
@@ -57,6 +58,7 @@ void CChannelDemux::Reset(double speed, bool dropWaiting) {
   m_filled = m_scanned = 0;
   m_oversized = false;
   m_tailKnown = false;
+  m_pastEnd = false;
   m_cursorSpeed = speed;
 }
 
@@ -117,6 +119,7 @@ bool CChannelDemux::CutForward(const DemuxChunk& chunk, bool exporting) {
   while (end - p >= kHeaderLookahead && KeepGoing()) {
     if (IsRecordHeader(p)) {
       Complete(p, chunk, exporting);
+      m_pastEnd = m_pastEnd || chunk.pastRangeEnd;
       m_cursor.type = RecordPacketType(p[3], p[4]);
       m_oversized = false;
     }
@@ -158,8 +161,8 @@ void CChannelDemux::Deliver(const MediaPacket& record, const DemuxChunk& chunk, 
     CRecordCtx& writer = m_ctrl->RecordCtx(m_channel);
     if (IsPicturePacket(record.type))
       writer.WriteFrame(RecordFrameHeader::Picture(record.size, chunk.frameRate, record.type == kPacketKey, chunk.time),
-                        record.data, record.size, chunk.exportCode);
-    else if (record.type == kPacketObd)
+                        record.data, record.size, chunk.exportCode, m_pastEnd);
+    else if (record.type == kPacketObd && !m_pastEnd)
       writer.WriteTelemetry(record);
     return;
   }
@@ -177,8 +180,8 @@ void CChannelDemux::DeliverSound(const std::uint8_t* payload, std::uint32_t size
   if (!m_ctrl) return;
   const ChannelSwitches& sw = m_ctrl->m_switches[std::size_t(m_channel)];
   if (exporting) {
-    // Each channel's file gets its own channel's sound.
-    if (sw.exportAudio.load())
+    // Each channel's file gets its own channel's sound, up to the range's end.
+    if (sw.exportAudio.load() && !m_pastEnd)
       m_ctrl->RecordCtx(m_channel).WriteAudio(RecordFrameHeader::Sound(size, chunk.time), payload, size);
     return;
   }

@@ -30,6 +30,9 @@ struct DemuxChunk {
   int frameRate = 0;                     // trailer byte 20
   std::uint8_t exportCode = 0;           // trailer byte 19
   double speed = 1.0;                    // the play speed now
+  // An export's chunk after the end of its range: it only completes what
+  // the range ended in (the record begun before it, the rest of its picture).
+  bool pastRangeEnd = false;
 };
 
 class CChannelDemux {
@@ -84,6 +87,7 @@ class CChannelDemux {
   std::uint32_t m_scanned = 0;  // of those, bytes already looked at for headers
   bool m_oversized = false;     // the record passed the largest packet: dropped whole
   bool m_tailKnown = false;     // backward: the bytes after the chunk are known (not a fresh start)
+  bool m_pastEnd = false;       // records begun from here on lie past an export range's end
   double m_cursorSpeed = 1.0;   // speed of the last chunk cut
   MediaPacket m_sound;          // the audio queue's cursor
   std::vector<MediaPacket> m_collected;  // backward: records of the group being read, in stream order

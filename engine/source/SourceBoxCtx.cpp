@@ -18,6 +18,9 @@ constexpr int kCloseTimeoutMs = 10000;
 constexpr int kParkStepMs = 10;
 // Bytes of the sample area the run's first trailer keeps zeroed.
 constexpr std::size_t kFirstTrailerSampleBytes = 150;
+// Chunks an export walks past its range's end to complete each channel's
+// last picture (every channel's next chunk, as the channels take turns).
+constexpr int kMaxTailChunks = 2 * kChannelCount;
 
 // The entry's chunk range as indexes 0..n, never past the block.
 int LastChunkIndex(const LoadedEntry& e) {
@@ -193,6 +196,8 @@ int CSourceBoxCtx::Run() {
   SetupChannels();
   m_window.Forget();  // the source may have been reopened since the last run
   m_lastSeq = -1;
+  m_fedChannels = 0;
+  m_pastRangeEnd = false;
   m_afterSeek = false;
   m_seekT = 0;
   const bool play = IsPlayRun();
@@ -312,8 +317,11 @@ CSourceBoxCtx::WalkEnd CSourceBoxCtx::Walk(const std::vector<const LoadedEntry*>
     if (!Backward()) {
       at->chunk = 0;
       if (at->pos + 1 >= list.size()) return WalkEnd::ListDone;
-      // Numbering that restarts at 1 is a later recording on a reused card.
-      if (!IsRawBackup() && list[at->pos + 1]->rec.blockSeq == 1) return WalkEnd::ListDone;
+      // Numbering that restarts at 1 is a later recording on a reused card:
+      // a play ends there, an export only when it lies past the range.
+      const LoadedEntry& next = *list[at->pos + 1];
+      if (!IsRawBackup() && next.rec.blockSeq == 1 && (IsPlayRun() || !m_rangeEnd || next.Start() > m_rangeEnd))
+        return WalkEnd::ListDone;
       ++at->pos;
     } else {
       if (at->pos == 0) return WalkEnd::ListDone;
@@ -341,14 +349,12 @@ bool CSourceBoxCtx::ReadChunk(const LoadedEntry& entry, int chunk, int last) {
 bool CSourceBoxCtx::UseChunk(const ChunkTrailer& stored, WalkEnd* end) {
   ChunkTrailer trailer = stored;
   const TimeSeconds time = CardTimeToTime(trailer.time);
-  const LoadedEntry& entry = *m_entry;
   if (!IsPlayRun() && !IsRawBackup()) {
-    // An export's range; the bounds that are the entry's own need no test.
-    if (m_rangeEnd && m_rangeEnd != entry.End() && time > m_rangeEnd) {
-      *end = WalkEnd::ListDone;
-      return false;
-    }
-    if (m_rangeStart && m_rangeStart != entry.Start() && time < m_rangeStart) return true;
+    // An export's range, every second of it and nothing after: an entry's
+    // own bounds are not to be trusted (the block after the newest has its
+    // predecessor's end, and its chunks may be a later recording's).
+    if (m_rangeEnd && time > m_rangeEnd) return UseChunkPastRangeEnd(trailer, time, end);
+    if (m_rangeStart && time < m_rangeStart) return true;
   }
   int sampleIndex = -1;
   UseTrailer(&trailer, time, &sampleIndex);
@@ -386,6 +392,22 @@ bool CSourceBoxCtx::UseChunk(const ChunkTrailer& stored, WalkEnd* end) {
   return true;
 }
 
+bool CSourceBoxCtx::UseChunkPastRangeEnd(const ChunkTrailer& trailer, TimeSeconds time, WalkEnd* end) {
+  *end = WalkEnd::ListDone;
+  if (!m_pastRangeEnd) {
+    m_pastRangeEnd = true;
+    m_tailChunks = 0;
+    m_tailChannels = m_fedChannels;
+  }
+  // Only the stream as it runs on: after a jump nothing begun is completed.
+  if (std::int64_t(trailer.chunkSeq) != m_lastSeq + 1) return false;
+  m_lastSeq = trailer.chunkSeq;
+  const unsigned bit = trailer.channel < kChannelCount ? 1u << trailer.channel : 0u;
+  if ((m_tailChannels & bit) && !trailer.noPicture && !FeedChunk(trailer, time, -1, true)) return false;
+  m_tailChannels &= ~bit;
+  return m_tailChannels != 0 && ++m_tailChunks < kMaxTailChunks;
+}
+
 void CSourceBoxCtx::UseTrailer(ChunkTrailer* trailer, TimeSeconds time, int* sampleIndex) {
   bool announce = false;
   {
@@ -416,8 +438,9 @@ void CSourceBoxCtx::UseTrailer(ChunkTrailer* trailer, TimeSeconds time, int* sam
   }
 }
 
-bool CSourceBoxCtx::FeedChunk(const ChunkTrailer& trailer, TimeSeconds time, int sampleIndex) {
+bool CSourceBoxCtx::FeedChunk(const ChunkTrailer& trailer, TimeSeconds time, int sampleIndex, bool pastRangeEnd) {
   const std::size_t c = trailer.channel;
+  m_fedChannels |= 1u << c;
   m_controller->m_counters[c].bytes.fetch_add(card::kChunkSize);
   const bool play = IsPlayRun();
   if (play && m_hidden[c]) {
@@ -431,6 +454,7 @@ bool CSourceBoxCtx::FeedChunk(const ChunkTrailer& trailer, TimeSeconds time, int
   chunk.frameRate = trailer.frameRate;
   chunk.exportCode = trailer.exportCode;
   chunk.speed = play ? m_controller->m_speed.load() : 1.0;
+  chunk.pastRangeEnd = pastRangeEnd;
   MediaPacket packet;
   packet.data = reinterpret_cast<std::uint8_t*>(&m_currentTrailer);
   packet.size = sizeof m_currentTrailer;

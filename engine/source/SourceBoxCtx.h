@@ -126,8 +126,11 @@ class CSourceBoxCtx : public CSourceCtx {
   bool SwitchToNextFile(std::vector<const LoadedEntry*>* list);
   // The blocks of a raw backup that lie in the file at `path`.
   std::vector<const LoadedEntry*> BackupBlocksOf(const std::string& path) const;
+  // An export's chunk after its range: each channel's next one still
+  // completes the picture the range ended in; false when the walk ends.
+  bool UseChunkPastRangeEnd(const ChunkTrailer& trailer, TimeSeconds time, WalkEnd* end);
   void UseTrailer(ChunkTrailer* trailer, TimeSeconds time, int* sampleIndex);
-  bool FeedChunk(const ChunkTrailer& trailer, TimeSeconds time, int sampleIndex);
+  bool FeedChunk(const ChunkTrailer& trailer, TimeSeconds time, int sampleIndex, bool pastRangeEnd = false);
   void ResetChannels(bool dropWaiting);
   void ClearRun();
   bool IsPlayRun() const { return !m_backupOrExport.load(); }
@@ -156,6 +159,10 @@ class CSourceBoxCtx : public CSourceCtx {
   std::array<CChannelDemux, 8> m_demux;
   std::array<bool, 8> m_hidden{};
   std::int64_t m_lastSeq = -1;
+  unsigned m_fedChannels = 0;   // bit c: channel c was fed in this run
+  bool m_pastRangeEnd = false;  // an export walks past its range's end
+  unsigned m_tailChannels = 0;  // ... and these channels' next chunks are still to come
+  int m_tailChunks = 0;         // chunks walked past it
   bool m_afterSeek = false;     // the next jump in the stream follows a seek
   TimeSeconds m_seekT = 0;      // the seek target being walked to
   bool m_seekJumped = false;    // the walk jumped near it in the block

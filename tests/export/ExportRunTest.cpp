@@ -425,3 +425,100 @@ TEST(ExportRun, SubtitlesStayWithThePicturesAcrossAJumpOfTheRecordersClock) {
   EXPECT_EQ(CueStarts(FileText(dir.File("jump1.srt"))), want.cueStartsMs);
   EXPECT_EQ(CountLines(dir.File("jump1.csv"), "\"2026-05-14\",\"09:10:"), 10) << "the table keeps the recorder's times";
 }
+
+// The block after the newest holds a later recording whose chunks carry on
+// its numbering: an export of the newest block's whole time ends with it.
+TEST(ExportRun, AnExportEndsWithItsRangeAndNotWithTheBlockAfterIt) {
+  TempDir dir;
+  StreamFixture f;
+  f.card.blockCount = 8;
+  StreamRunSpec spec;
+  const WallSeconds start = MakeWall(2026, 5, 14, 9, 0, 0);
+  spec.blocks = BlockRun{0, 1, 1, start, 1, 20, 1, 2};
+  spec.channels = {{0, 8, 48}};
+  AddStreamRun(spec, &f);
+  spec.blocks = BlockRun{1, 2, 21, start + 600, 1, 20, 1, 2};
+  AddStreamRun(spec, &f);
+  f.card.blocks[1].entry1 = FixtureEntry::Missing;  // being written: not in the index yet
+  Engine engine;
+  const auto blocks = engine.Open(WriteBackupFile(f.card, dir, "newest.sd"));
+  ASSERT_EQ(blocks.size(), 1u);
+  ASSERT_TRUE(EngExport(engine.ctrl, dir.File("one.avi"), blocks[0], 0, blocks[0]->Start(), blocks[0]->End()));
+  ASSERT_TRUE(engine.WaitForEnd());
+  ASSERT_EQ(EngGetRunResult(engine.ctrl).state, RunState::Completed) << EngGetRunResult(engine.ctrl).message;
+  const Expected want = ExpectedExport(f.channels[0], 0, 0);
+  const ProbedAvi avi = ProbeAvi(dir.File("one1.avi"));
+  const auto video = avi.Video();
+  ASSERT_EQ(video.size(), want.pictures.size()) << "the first recording's pictures, none of the next";
+  EXPECT_EQ(video.back()->data, want.pictures.back());
+  EXPECT_EQ(CountLines(dir.File("one1.csv"), "\"2026-05-14\""), want.vehicleRecords);
+}
+
+// A range that ends where a picture runs on into the next chunk (of the
+// next second) keeps that picture whole, and takes nothing after it.
+TEST(ExportRun, TheLastPictureOfARangeIsWholeWhereItRunsIntoTheNextChunk) {
+  TempDir dir;
+  StreamFixture f;
+  f.card.blockCount = 8;
+  StreamRunSpec spec;
+  spec.blocks = BlockRun{0, 1, 1, MakeWall(2026, 5, 14, 9, 0, 0), 1, 20, 1, 1};  // a chunk a second
+  spec.channels = {{0, 9, 110}};
+  spec.gop = 50;  // a large key picture every other second, into the next second's chunk
+  spec.sound = false;
+  AddStreamRun(spec, &f);
+  const FixtureChannel& ch = f.channels[0];
+  const auto chunkTime = [&](std::int64_t offset) {
+    return f.Chunk(ch.chunks[std::size_t(offset / card::kChunkStreamBytes)]).time;
+  };
+  // A picture in the middle whose unit ends in the next second's chunk.
+  WallSeconds end = 0;
+  for (const FixtureRecord& r : ch.records)
+    if (r.IsSlice() && r.picture > 100 && chunkTime(r.offset + r.size - 1) > chunkTime(r.offset)) {
+      end = chunkTime(r.offset);
+      break;
+    }
+  ASSERT_NE(end, 0) << "the fixture needs a picture across a chunk's end";
+  // Every picture whose first unit lies in a chunk of the range, whole.
+  std::vector<std::vector<std::uint8_t>> want;
+  int picture = -1;
+  for (const FixtureRecord& r : ch.records) {
+    if (r.kind != kFixtureNal || (r.picture != picture && chunkTime(r.offset) > end)) continue;
+    if (r.picture != picture) want.emplace_back();
+    picture = r.picture;
+    want.back().insert(want.back().end(), ch.Bytes(r), ch.Bytes(r) + 4 + r.payloadSize);
+  }
+  Engine engine;
+  const auto blocks = engine.Open(WriteBackupFile(f.card, dir, "cut.sd"));
+  ASSERT_EQ(blocks.size(), 1u);
+  ASSERT_TRUE(EngExport(engine.ctrl, dir.File("cut.avi"), blocks[0], 0, blocks[0]->Start(), end));
+  ASSERT_TRUE(engine.WaitForEnd());
+  ASSERT_EQ(EngGetRunResult(engine.ctrl).state, RunState::Completed) << EngGetRunResult(engine.ctrl).message;
+  const ProbedAvi avi = ProbeAvi(dir.File("cut1.avi"));
+  const auto video = avi.Video();
+  ASSERT_EQ(video.size(), want.size());
+  for (std::size_t i = 0; i < video.size(); ++i) ASSERT_EQ(video[i]->data, want[i]) << "picture " << i;
+}
+
+// Blocks numbered 7, 8 and then 1 again, one after another in time: a play
+// ends at the restart, an export of the whole range takes all three.
+TEST(ExportRun, AnExportGoesOnWhereTheBlockNumberingRestartsInsideItsRange) {
+  TempDir dir;
+  StreamFixture f;
+  f.card.blockCount = 8;
+  StreamRunSpec spec;
+  spec.blocks = BlockRun{0, 7, 1, MakeWall(2026, 5, 14, 9, 0, 0), 3, 10, 1, 2};
+  spec.channels = {{0, 8, 48}};
+  AddStreamRun(spec, &f);
+  f.card.blocks[2].blockSeq = 1;
+  Engine engine;
+  const auto blocks = engine.Open(WriteBackupFile(f.card, dir, "reused.sd"));
+  ASSERT_EQ(blocks.size(), 3u);
+  ASSERT_TRUE(EngExport(engine.ctrl, dir.File("all.avi"), blocks[0], 0, blocks[0]->Start(), blocks[2]->End()));
+  ASSERT_TRUE(engine.WaitForEnd());
+  ASSERT_EQ(EngGetRunResult(engine.ctrl).state, RunState::Completed) << EngGetRunResult(engine.ctrl).message;
+  const Expected want = ExpectedExport(f.channels[0], 0, 2);
+  const ProbedAvi avi = ProbeAvi(dir.File("all1.avi"));
+  const auto video = avi.Video();
+  ASSERT_EQ(video.size(), want.pictures.size()) << "every block's pictures";
+  EXPECT_EQ(video.back()->data, want.pictures.back());
+}

@@ -148,8 +148,10 @@ class RecordingWriter : public CRecordCtx {
     std::uint8_t exportCode = 0;
     TimeSeconds time = 0;
   };
-  void WriteFrame(const RecordFrameHeader& h, const std::uint8_t* nal, std::uint32_t size, std::uint8_t code) override {
-    records.push_back({'v', h, {nal, nal + size}, code, h.time});
+  // Units past the range's end, which only complete its last picture, are left to the real writer.
+  void WriteFrame(const RecordFrameHeader& h, const std::uint8_t* nal, std::uint32_t size, std::uint8_t code,
+                  bool pastRangeEnd) override {
+    if (!pastRangeEnd) records.push_back({'v', h, {nal, nal + size}, code, h.time});
   }
   void WriteAudio(const RecordFrameHeader& h, const std::uint8_t* pcm, std::uint32_t size) override {
     records.push_back({'a', h, {pcm, pcm + size}, 0, h.time});
