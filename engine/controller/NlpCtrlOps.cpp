@@ -196,6 +196,9 @@ void CNlpCtrl::Seek(TimeSeconds time) {
   m_seekResumes.store(m_resumes.load());
   m_seeks.fetch_add(1);
   m_seekTarget.store(time);
+  // The play time is the target from now until a picture of the new place
+  // shows, even where the source reaches it before a channel looks.
+  for (ChannelCounters& c : m_counters) c.pictureTime.store(time);
   m_source.ResetAudio(false);
   WakePacers();
 }

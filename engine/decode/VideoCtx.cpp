@@ -286,7 +286,9 @@ void CVideoCtx::AfterPicture(const PacketInfo& info) {
   // The seeks its packet was taken after: a picture of the old place shown
   // just after a seek must not hold back the new place's pictures.
   m_shown = {true, info.speed < 0, std::uint32_t(m_streamTime.load()), info.seeks};
-  counters.pictureTime = info.time;
+  // A picture of the old place, taken before a seek this thread never saw
+  // pending, leaves the play time at the seek's target.
+  if (info.seeks == m_controller->m_seeks.load()) counters.pictureTime = info.time;
   counters.pictures.fetch_add(1);
   DrawOverlay(info);
   Pace(info);

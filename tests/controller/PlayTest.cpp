@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <filesystem>
@@ -38,10 +39,11 @@ void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 struct Player : Engine {
   std::vector<std::unique_ptr<CHeadlessSurface>> surfaces;
 
-  Player() {
+  // Channel 0's surface reads its pictures with `probe0`.
+  explicit Player(CHeadlessSurface::Probe probe0 = &ReadFrameNumber) {
     EXPECT_TRUE(ctrl->CreateChannels());
     for (int c = 0; c < kChannelCount; ++c) {
-      surfaces.push_back(std::make_unique<CHeadlessSurface>(&ReadFrameNumber));
+      surfaces.push_back(std::make_unique<CHeadlessSurface>(c == 0 ? probe0 : &ReadFrameNumber));
       EngSetChannelWindow(ctrl, surfaces.back().get(), c);
       ctrl->AudioThread(c)->SetSinkKind(AudioSinkKind::Null);
     }
@@ -281,6 +283,38 @@ TEST(Play, PauseSnapshotsSeekSpeedDirectionStepsAndVolume) {
   EngStop(p.ctrl);
   EXPECT_FALSE(p.ctrl->m_pause.load());
   EXPECT_EQ(p.ctrl->m_speed.load(), 1.0);
+}
+
+// The play time after a seek is never the old place: when the source
+// reaches the target before a channel has caught up (here channel 0's
+// thread is held in its present), the play time stays the target until a
+// picture of the new place shows.
+TEST(Play, APlayTimeNeverFallsBackToTheOldPlaceAfterASeek) {
+  std::atomic<bool> hold{false}, held{false};
+  Player p([&](const QImage& picture) {
+    if (hold) {
+      held = true;
+      WaitUntil([&] { return !hold.load(); });
+    }
+    return ReadFrameNumber(picture);
+  });
+  const auto blocks = p.Open(DemoBackupFile());
+  ASSERT_GE(blocks.size(), 1u);
+  const TimeSeconds start = blocks[0]->Start();
+  ASSERT_TRUE(EngPlay(p.ctrl, blocks[0], 0));
+  ASSERT_TRUE(WaitUntil([&] { return p.Shown(0) >= 5; })) << "channel 0 shows pictures";
+  hold = true;
+  ASSERT_TRUE(WaitUntil([&] { return held.load(); })) << "channel 0 is held";
+  const TimeSeconds before = EngGetPlayTime(p.ctrl, 0);
+  ASSERT_LT(before, start + 10);
+
+  const TimeSeconds target = start + 60;
+  EngSeek(p.ctrl, target);
+  ASSERT_TRUE(WaitUntil([&] { return p.ctrl->m_seekTarget.load() == 0; })) << "the source reaches the target";
+  EXPECT_EQ(EngGetPlayTime(p.ctrl, 0), target) << "the target, with no picture of the new place yet, not " << before;
+  hold = false;
+  ASSERT_TRUE(WaitUntil([&] { return std::abs(p.LastNumber(0) - 60 * 25) < 60; })) << p.LastNumber(0);
+  EXPECT_GE(EngGetPlayTime(p.ctrl, 0), target);
 }
 
 TEST(Play, TheDemosBackupListsAndPlaysTheSameBlocks) {
