@@ -13,6 +13,9 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <thread>
 
 #include "player/core/MainLayout.h"
@@ -105,6 +108,117 @@ bool Shoot(const std::string& display, const std::string& path, Screenshot* shot
 
 void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+// An X server of our own: Xvfb on the first display number whose socket is free.
+class VirtualScreen {
+ public:
+  VirtualScreen() : display(FreeDisplay()), m_xvfb({"Xvfb", display, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"}, {}) {
+    for (int i = 0; i < 100 && access(Socket().c_str(), F_OK) != 0; ++i) Sleep(50);
+  }
+  bool Running() const { return m_xvfb.Running() && access(Socket().c_str(), F_OK) == 0; }
+  const std::string display;
+
+ private:
+  static std::string FreeDisplay() {
+    int n = 70 + int(getpid() % 20);
+    while (access(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), F_OK) == 0) ++n;
+    return ":" + std::to_string(n);
+  }
+  std::string Socket() const { return "/tmp/.X11-unix/X" + display.substr(1); }
+  Background m_xvfb;
+};
+
+// A window's place and size on the screen, from xdotool.
+struct WindowBox {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const WindowBox&) const = default;
+};
+
+// xdotool on `display`.
+ProgramResult XdoTool(const std::string& display, std::vector<std::string> args) {
+  args.insert(args.begin(), {"env", "DISPLAY=" + display, "xdotool"});
+  return RunProgram(args);
+}
+
+// The first visible window whose name matches `pattern`, if any.
+std::optional<WindowBox> VisibleWindow(const std::string& display, const std::string& pattern) {
+  const ProgramResult ids = XdoTool(display, {"search", "--onlyvisible", "--name", pattern});
+  if (ids.exitCode != 0 || ids.output.empty()) return std::nullopt;
+  const std::string id = ids.output.substr(0, ids.output.find('\n'));
+  const ProgramResult g = XdoTool(display, {"getwindowgeometry", "--shell", id});
+  if (g.exitCode != 0) return std::nullopt;
+  auto field = [&](const std::string& name) {
+    const std::size_t at = g.output.find(name + "=");
+    return at == std::string::npos ? -1 : std::atoi(g.output.c_str() + at + name.size() + 1);
+  };
+  return WindowBox{field("X"), field("Y"), field("WIDTH"), field("HEIGHT")};
+}
+
+// Polls `done` every 100 ms until it holds or `ms` have passed.
+bool WaitUntil(const std::function<bool()>& done, int ms) {
+  for (int waited = 0; waited < ms; waited += 100) {
+    if (done()) return true;
+    Sleep(100);
+  }
+  return done();
+}
+
+// A double click, a second one on the detached window, a third on the full
+// screen; then detach and Esc. A press and drag on a docked picture leaves
+// the main window where it is.
+void CheckChannelWindows(bool windowManager) {
+  if (!ProgramExists("Xvfb") || !ProgramExists("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  VirtualScreen screen;
+  ASSERT_TRUE(screen.Running()) << "Xvfb did not start on " << screen.display;
+  std::unique_ptr<Background> manager;
+  if (windowManager) {
+    manager = std::make_unique<Background>(std::vector<std::string>{"openbox"},
+                                           std::vector<std::string>{"DISPLAY=" + screen.display});
+    Sleep(1500);  // the manager takes the screen
+    ASSERT_TRUE(manager->Running()) << "openbox ended";
+  }
+  Background viewer({TOVRIN2_BIN, "-f", DemoBackupFile()}, {"DISPLAY=" + screen.display, "QT_QPA_PLATFORM=xcb"});
+  const std::string mainName = "^TOVRIN PLAYER$", channelName = "^Channel-02 ";
+  std::optional<WindowBox> main;
+  ASSERT_TRUE(WaitUntil([&] { return (main = VisibleWindow(screen.display, mainName)).has_value(); }, 20000))
+      << "no main window";
+  Sleep(3000);  // the channels show pictures, so a detached window has the picture's size
+  ASSERT_TRUE(viewer.Running()) << "the viewer ended";
+
+  const LayoutRect cell = ComputeChannelLayout(0, 8, false).rects[1];
+  const std::string cx = std::to_string(main->x + (cell.left + cell.right) / 2);
+  const std::string cy = std::to_string(main->y + (cell.top + cell.bottom) / 2);
+  const std::string mx = std::to_string(main->x + main->width / 2), my = std::to_string(main->y + main->height / 2);
+  auto doubleClick = [&](const std::string& x, const std::string& y) {
+    XdoTool(screen.display, {"mousemove", x, y, "sleep", "0.2", "click", "--repeat", "2", "--delay", "80", "1"});
+  };
+  auto channelIs = [&](int width, int height) {
+    return WaitUntil([&] {
+      const auto w = VisibleWindow(screen.display, channelName);
+      return width == 0 ? !w : w && w->width == width && w->height == height;
+    }, 5000);
+  };
+
+  XdoTool(screen.display, {"mousemove", cx, cy, "mousedown", "1", "sleep", "0.1", "mousemove_relative", "40", "30",
+                           "sleep", "0.1", "mousemove_relative", "60", "40", "sleep", "0.1", "mouseup", "1"});
+  Sleep(500);
+  EXPECT_EQ(VisibleWindow(screen.display, mainName), main) << "a drag on a picture moved the main window";
+
+  doubleClick(cx, cy);
+  EXPECT_TRUE(channelIs(1280, 720)) << "detached at the picture's size";
+  doubleClick(mx, my);
+  EXPECT_TRUE(channelIs(1920, 1080)) << "full screen";
+  doubleClick(mx, my);
+  EXPECT_TRUE(channelIs(0, 0)) << "docked again";
+
+  doubleClick(cx, cy);
+  ASSERT_TRUE(channelIs(1280, 720));
+  XdoTool(screen.display, {"mousemove", mx, my, "click", "1", "sleep", "0.3", "key", "Escape"});
+  EXPECT_TRUE(channelIs(0, 0)) << "Esc docks";
+  EXPECT_TRUE(viewer.Running());
+}
+
+
+
 }  // namespace
 
 TEST(ViewerRun, PlaysTheDemoOnEveryChannelWithSoundOnAVirtualScreen) {
@@ -114,13 +228,9 @@ TEST(ViewerRun, PlaysTheDemoOnEveryChannelWithSoundOnAVirtualScreen) {
   TempDir dir;
   const std::string& demo = DemoBackupFile();
 
-  // A display number of our own: the first whose socket is free.
-  int n = 70 + int(getpid() % 20);
-  while (access(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), F_OK) == 0) ++n;
-  const std::string display = ":" + std::to_string(n);
-  Background xvfb({"Xvfb", display, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"}, {});
-  for (int i = 0; i < 100 && access(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), F_OK) != 0; ++i) Sleep(50);
-  ASSERT_TRUE(xvfb.Running()) << "Xvfb did not start on " << display;
+  VirtualScreen screen;
+  const std::string& display = screen.display;
+  ASSERT_TRUE(screen.Running()) << "Xvfb did not start on " << display;
 
   Background viewer({TOVRIN2_BIN, "-f", demo}, {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb"});
   Sleep(4000);
@@ -138,4 +248,20 @@ TEST(ViewerRun, PlaysTheDemoOnEveryChannelWithSoundOnAVirtualScreen) {
   const ChannelLayoutResult cells = ComputeChannelLayout(0, 8, false);
   for (int c = 0; c < kChannelCount; ++c)
     EXPECT_GT(a.Differences(b, cells.rects[std::size_t(c)]), 100) << "channel " << c + 1 << " shows no new picture";
+}
+
+TEST(ViewerRun, ChannelWindowsCycleWithoutAWindowManager) { CheckChannelWindows(false); }
+
+TEST(ViewerRun, ChannelWindowsCycleUnderAWindowManager) {
+  if (!ProgramExists("openbox")) GTEST_SKIP() << "openbox is not installed (tools/install-deps.sh adds it)";
+  CheckChannelWindows(true);
+}
+
+// The usage is printed without a display to open.
+TEST(ViewerRun, HelpPrintsTheUsageWithoutADisplay) {
+  const ProgramResult r =
+      RunProgram({"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", TOVRIN2_BIN, "--help"});
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("-f FILE"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("-x"), std::string::npos) << r.output;
 }
