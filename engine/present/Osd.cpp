@@ -1,5 +1,6 @@
 #include "engine/present/Osd.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -36,13 +37,23 @@ void DrawLine(QPainter& p, int x, int y, const std::string& text) {
 
 // Lines from (x, y), a negative setting counting from the right or bottom
 // edge; a negative y grows the block upwards.
+// A block the setting would put partly outside the picture (a small
+// picture, say) is moved in so that its text can be read.
 void DrawBlock(QPainter& p, const QFont& font, std::uint32_t color, int xSetting, int ySetting, int lineStep,
                const std::vector<std::string>& lines, int w, int h) {
+  if (lines.empty()) return;
   p.setFont(font);
   p.setPen(ColorFromColorRef(color));
-  const int x = EdgeRelative(xSetting, w);
-  int y = EdgeRelative(ySetting, h);
+  const QFontMetrics metrics = p.fontMetrics();
+  int width = 0;
+  for (const std::string& line : lines) width = std::max(width, metrics.horizontalAdvance(QString::fromStdString(line)));
+  const int x = std::clamp(EdgeRelative(xSetting, w), 0, std::max(0, w - width));
   const int step = ySetting < 0 ? -lineStep : lineStep;
+  const int span = lineStep * int(lines.size() - 1);
+  int y = EdgeRelative(ySetting, h);
+  const int top = step < 0 ? y - span : y;
+  const int movedTop = std::clamp(top, 0, std::max(0, h - span - metrics.height()));
+  y += movedTop - top;
   for (const std::string& line : lines) {
     DrawLine(p, x, y, line);
     y += step;

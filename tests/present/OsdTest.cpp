@@ -112,6 +112,37 @@ TEST(Osd, VehicleBlockGrowsUpwardsFromANegativeY) {
   EXPECT_TRUE(InkBox(cleared).isNull());
 }
 
+// Where the setting would put text outside a small picture the block is
+// moved in: on a 176 x 144 picture nothing of it is cut off, wherever it
+// was set.
+TEST(Osd, VehicleBlockIsMovedInsideASmallPicture) {
+  OsdChannelState state;
+  state.vehicle = {true, 11, 900, 20, 12.5, 70, 10, 0};
+  // The block whole, growing down from a positive y and up from a negative one.
+  auto wholeInk = [&](int y) {
+    COsdSettings reference;
+    reference.SetObdFont(0, y, 0x0000FF00, 12, "DejaVu Sans");
+    QImage whole = Black(640, 480);
+    DrawOsd(whole, reference.Copy(), state);
+    return InkBox(whole).size();
+  };
+  const QSize down = wholeInk(40), up = wholeInk(-40);
+  ASSERT_LT(down.width(), 176) << "the block fits the small picture";
+  const struct {
+    int x, y;
+  } settings[] = {{-20, 10}, {100, 10}, {10, 120}, {10, -10}, {-300, -300}, {10, 10}};
+  for (const auto& c : settings) {
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+    COsdSettings small;
+    small.SetObdFont(c.x, c.y, 0x0000FF00, 12, "DejaVu Sans");
+    QImage image = Black(176, 144);
+    DrawOsd(image, small.Copy(), state);
+    const QRect ink = InkBox(image);
+    ASSERT_FALSE(ink.isNull());
+    EXPECT_EQ(ink.size(), c.y < 0 ? up : down) << "every line whole";
+  }
+}
+
 TEST(Osd, InformationBlockShowsTimesAndQueues) {
   ScopedTimeZone utc("UTC");
   COsdSettings settings;
