@@ -8,16 +8,20 @@ JOBS       ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
 CMAKE_FLAGS ?=
 
-.PHONY: run test bench sanitize fuzz deps build clean
+.PHONY: run test bench sanitize fuzz deps configure build clean
 
 deps:
 	@bash tools/install-deps.sh
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the viewer and the fixture writer that makes the demo: no test programs.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target tovrin2 tovfixture
 	bash tools/run-demo.sh $(BUILD)
 
 test: build
