@@ -241,6 +241,7 @@ void PlaybackControl::Slower() {
 
 void PlaybackControl::SetAllVolumes(int volume) {
   for (int c = 0; c < 8; ++c) EngSetVolume(m_s.ctrl, volume, c);
+  m_controls.volumeSilent = volume <= kMutedVolume;
 }
 
 void PlaybackControl::VolumeUp() {

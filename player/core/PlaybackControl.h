@@ -26,6 +26,7 @@ struct PlayControls {
   int speedThumb = kNormalSpeedIndex;
   int volumeSlider = kMaxVolumeIndex;  // the visible volume slider, 0..27
   int volumePercent = 100;             // the hidden percent slider
+  bool volumeSilent = false;           // the volume last given to the engine silences it
   TimeSeconds markMin = 0, markMax = 1, markIn = 0, markOut = 0;
 };
 

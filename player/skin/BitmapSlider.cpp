@@ -34,11 +34,17 @@ void CBitmapSlider::SetPos(int pos) {
 void CBitmapSlider::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const double fraction = m_max == m_min ? 0.0 : double(m_pos - m_min) / (m_max - m_min);
-  const int lit = static_cast<int>(std::lround(m_active.width() * fraction));
+  const int lit = m_silent ? 0 : static_cast<int>(std::lround(m_active.width() * fraction));
   // Each part from one bitmap; a source rectangle of width 0 would draw the whole pixmap.
   if (lit > 0) p.drawPixmap(QPoint(0, 0), m_active, QRect(0, 0, lit, m_active.height()));
   if (lit < m_channel.width())
     p.drawPixmap(QPoint(lit, 0), m_channel, QRect(lit, 0, m_channel.width() - lit, m_channel.height()));
+}
+
+void CBitmapSlider::SetSilent(bool silent) {
+  if (silent == m_silent) return;
+  m_silent = silent;
+  update();
 }
 
 int CBitmapSlider::ValueAt(double x) const {

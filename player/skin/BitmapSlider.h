@@ -17,6 +17,8 @@ class CBitmapSlider : public QWidget {
   void SetRange(int minimum, int maximum);
   void SetPos(int pos);  // clamped; never posts
   void SetPageSize(int page) { m_page = page; }
+  // A silent volume lights no bar, whatever the position.
+  void SetSilent(bool silent);
   int GetPos() const { return m_pos; }
   int GetRangeMin() const { return m_min; }
   int GetRangeMax() const { return m_max; }
@@ -37,4 +39,5 @@ class CBitmapSlider : public QWidget {
   int m_id;
   QPixmap m_channel, m_active;
   int m_min = 0, m_max = 100, m_pos = 0, m_page = 10;
+  bool m_silent = false;
 };

@@ -194,6 +194,7 @@ void CMainDlg::PlayControlsChanged() {
   m_speedSlider->SetRange(0, kMaxSpeedIndex);
   m_speedSlider->SetPos(c.speedThumb);
   m_volumeSlider->SetPos(c.volumeSlider);
+  m_volumeSlider->SetSilent(c.volumeSilent);
   m_volumePercentSlider->SetPos(c.volumePercent);
 }
 

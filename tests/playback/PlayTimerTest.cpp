@@ -165,6 +165,28 @@ TEST_F(PlayTimerTest, SlidersSetSpeedAndVolume) {
   EXPECT_EQ(play.SpeedIndex(), -1) << "taken while playing backwards: backwards again";
 }
 
+// The volume bars show a silent volume as silent, by whichever control it
+// was set: the Min button down to index 10, the percent slider at 0, the
+// skinned slider at its last step.
+TEST_F(PlayTimerTest, TheVolumeBarsShowSilence) {
+  for (int i = kMaxVolumeIndex; i > 11; --i) play.VolumeDown();
+  EXPECT_FALSE(play.Controls().volumeSilent) << "index 11";
+  play.VolumeDown();
+  EXPECT_EQ(play.Controls().volumeSlider, 10);
+  EXPECT_TRUE(play.Controls().volumeSilent) << "index 10";
+  play.VolumeUp();
+  EXPECT_FALSE(play.Controls().volumeSilent);
+  const struct {
+    int kind, value;
+    bool silent;
+  } releases[] = {{kSliderVolumePercent, 0, true},  {kSliderVolumePercent, 1, false},
+                  {kSliderVolume, 27, true},        {kSliderVolume, 26, false}};
+  for (const auto& r : releases) {
+    play.OnSliderReleased(r.kind, r.value);
+    EXPECT_EQ(play.Controls().volumeSilent, r.silent) << r.kind << " at " << r.value;
+  }
+}
+
 // The engine read another source's index since the list was built: opening a
 // row plays nothing of the new source, lists the new source and says so.
 TEST_F(PlayTimerTest, AStaleListEntryIsReadAgainNotPlayed) {

@@ -79,6 +79,9 @@ TEST(BitmapSlider, PressAndDragPostPositionsAndLightTheChannel) {
   s->SetPos(27);
   DrainEvents();
   EXPECT_LE(MaxPixelDifference(s->grab().toImage(), OverBackground(s, LoadSkinBitmap(1611))), 2);
+  s->SetSilent(true);
+  DrainEvents();
+  EXPECT_LE(MaxPixelDifference(s->grab().toImage(), OverBackground(s, LoadSkinBitmap(1614))), 2) << "silent: no bar lit";
   EXPECT_TRUE(parent.Take().empty()) << "setting the position posts nothing";
 }
 
