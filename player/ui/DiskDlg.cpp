@@ -25,6 +25,7 @@
 #include "player/core/ConfigKeys.h"
 #include "player/core/PlaybackControl.h"
 #include "player/core/SourceControl.h"
+#include "player/skin/SkinPalette.h"
 #include "player/ui/AppMessageBox.h"
 #include "player/ui/CardPicker.h"
 #include "player/ui/MainDlg.h"
@@ -46,6 +47,7 @@ CDiskDlg::CDiskDlg(CMainDlg* main, PlayerSession& session, SourceControl& source
   setWindowTitle(Tr("Playback"));
   setWindowIcon(main->windowIcon());
   setWindowFlag(Qt::Tool);
+  setPalette(SkinPalette());
   auto* layout = new QHBoxLayout(this);
   layout->addWidget(BuildSourcePanel(), 3);
   m_settingPanel = BuildSettingPanel();
@@ -86,6 +88,11 @@ QWidget* CDiskDlg::BuildSourcePanel() {
   m_list->setObjectName("1005");
   m_list->setRootIsDecorated(false);
   m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+  // The rows' dark red needs a light well to be read on.
+  QPalette well = SkinPalette();
+  well.setColor(QPalette::Base, QColor(226, 230, 236));
+  well.setColor(QPalette::Text, QColor(20, 24, 30));
+  m_list->setPalette(well);
   m_list->setHeaderLabels({Tr("ID"), Tr("RECORD TIME"), Tr("EVENT TYPE"), Tr("TIME END"), Tr("Total Times")});
   for (int c = 0; c < 5; ++c) m_list->header()->resizeSection(c, kColumnWidths[c]);
   m_list->header()->setSectionsClickable(true);
@@ -267,8 +274,18 @@ void CDiskDlg::SyncRecordings() {
     for (int c = 0; c < 5; ++c) item->setForeground(c, text);
     if (m_dialogMode == 1) item->setCheckState(kColId, Qt::Unchecked);
   }
+  FitColumns();
   m_list->setEnabled(true);
   m_busy = false;
+}
+
+// Each column at least its given width, and wide enough for its header and
+// every row: times are never cut off.
+void CDiskDlg::FitColumns() {
+  for (int c = 0; c < m_list->columnCount(); ++c) {
+    m_list->resizeColumnToContents(c);
+    if (m_list->columnWidth(c) < kColumnWidths[c]) m_list->setColumnWidth(c, kColumnWidths[c]);
+  }
 }
 
 void CDiskDlg::SelectRow(int row) {

@@ -94,6 +94,7 @@ class CDiskDlg : public QDialog, public BackupView {
   void ShowBackupProgress(int percent, const std::string& timeLeft) override;
 
  private:
+  void FitColumns();
   QWidget* BuildSourcePanel();
   QWidget* BuildSettingPanel();
   void OnItemChanged(QTreeWidgetItem* item);

@@ -18,6 +18,7 @@
 #include "player/ui/CardPicker.h"
 #include "player/ui/ControlIds.h"
 #include "tests/playback/PlayerWindow.h"
+#include "tests/support/DemoBackupFile.h"
 
 namespace {
 
@@ -93,6 +94,28 @@ TEST_F(RecordingsDialogTest, ListsFiltersAndOpensACardsRecordings) {
 
 // With no card settings yet, card times are shown moved by the local zone's
 // standard hours: daylight saving (here all year) adds nothing.
+// The dialog is drawn in the skin's dark colours, and every column is wide
+// enough for its header and rows, in playback and in backup mode.
+TEST_F(RecordingsDialogTest, SkinColoursAndColumnsThatFitTheirTimes) {
+  Open({"-f", QString::fromStdString(DemoBackupFile())});
+  CDiskDlg* d = dlg->DiskDlg();
+  EXPECT_LT(d->palette().color(QPalette::Window).lightness(), 80) << "the skin's dark ground";
+  EXPECT_GT(d->palette().color(QPalette::WindowText).lightness(), 160);
+  QTreeWidget* list = d->RecordList();
+  for (int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    d->SetBackupMode(mode);
+    DrainEvents();
+    ASSERT_GT(list->topLevelItemCount(), 0);
+    for (int c = 0; c < list->columnCount(); ++c) {
+      int widest = list->fontMetrics().horizontalAdvance(list->headerItem()->text(c));
+      for (int i = 0; i < list->topLevelItemCount(); ++i)
+        widest = std::max(widest, list->fontMetrics().horizontalAdvance(list->topLevelItem(i)->text(c)));
+      EXPECT_GE(list->columnWidth(c), widest) << "column " << c;
+    }
+  }
+}
+
 TEST_F(RecordingsDialogTest, WithoutACardTheOffsetIsTheZonesStandardHours) {
   zone.emplace("XST-1XDT,0/0,J365/26");
   Open();
