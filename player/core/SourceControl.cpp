@@ -207,19 +207,33 @@ void SourceControl::CycleFilter() {
   m_ui.TimelineChanged();
 }
 
+// Each candidate is read by an engine of its own, so that what is open
+// stays open until a file holding the time is found.
 bool SourceControl::SearchBackupFile(const std::string& folder, TimeSeconds start) {
-  m_play.CloseSource();
   const TimeSeconds t0 = start - m_s.timeOffset;
   for (const std::string& path : BackupFilesIn(folder)) {
-    LoadBackupFile(m_s.browseFolder, path);
-    const auto& spans = m_s.recordings.Spans();
-    if (!spans.empty() && spans.front().start <= t0 && spans.back().end >= t0) {
-      SetSourceKind(SourceKind::BackupFile);
-      return true;
-    }
+    if (!BackupFileHolds(path, t0)) continue;
     m_play.CloseSource();
+    LoadBackupFile(m_s.browseFolder, path);
+    SetSourceKind(SourceKind::BackupFile);
+    return true;
   }
   return false;
+}
+
+bool SourceControl::BackupFileHolds(const std::string& path, TimeSeconds t) {
+  CNlpCtrl* probe = EngCreate();
+  if (!probe) return false;
+  TimeSeconds first = 0, last = 0;
+  if (EngOpenSource(probe, path) != kSourceNone) {
+    for (const LoadedEntry* e = EngReadIndex(probe); e; e = EngNextEntry(probe, e)) {
+      if (e->speculative) continue;
+      if (first == 0 || e->Start() < first) first = e->Start();
+      last = std::max(last, e->End());
+    }
+  }
+  EngDestroy(probe);
+  return first != 0 && first <= t && t <= last;
 }
 
 void SourceControl::OnRemovableSelected(const std::string& text) {

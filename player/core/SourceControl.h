@@ -71,6 +71,8 @@ class SourceControl {
   static constexpr int kDriveRetryMs = 100;
 
  private:
+  // The backup file's recorded blocks reach from before card time `t` to after it.
+  static bool BackupFileHolds(const std::string& path, TimeSeconds t);
   bool ResolveDriveNumber(const std::string& text);
   const DriveEntry* FindListed(const std::string& text) const;
   void RetryRemovable(const std::string& text, int attempt, int generation);

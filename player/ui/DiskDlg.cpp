@@ -170,6 +170,10 @@ QWidget* CDiskDlg::BuildSettingPanel() {
     p->setTimeSpec(Qt::UTC);
     p->setDateTimeRange(QDateTime(QDate(1970, 1, 1), QTime(0, 0), Qt::UTC),
                         QDateTime(QDate(2055, 12, 31), QTime(23, 59, 59), Qt::UTC));
+    // Until a recording gives them a time, today's clock: a search with
+    // nothing open looks for now, not for the widget's year 2000.
+    const QDateTime now = QDateTime::currentDateTime();
+    p->setDateTime(QDateTime(now.date(), QTime(now.time().hour(), now.time().minute()), Qt::UTC));
   }
   grid->addWidget(new QLabel(Tr("Record Start Time"), box), 4, 0);
   grid->addWidget(m_startPicker, 4, 1);

@@ -233,8 +233,9 @@ TEST_F(RecordingsDialogTest, SearchFindsTheBackupFileHoldingATime) {
   d->OnBnClickedSearch();
   ASSERT_TRUE(WaitFor([&] { return !responder->notices.isEmpty(); }));
   EXPECT_TRUE(responder->notices.front().startsWith("No backup file holds this time"));
-  EXPECT_TRUE(S().recordings.Empty());
-  EXPECT_TRUE(S().backupFilePath.empty());
+  EXPECT_EQ(S().backupFilePath, folder + "/b.sd") << "what was open stays open";
+  EXPECT_FALSE(S().recordings.Empty());
+  EXPECT_EQ(d->RangePicker(false), kT + 20000);
 }
 
 // An optical drive in the local list opens the first backup file in its root.
