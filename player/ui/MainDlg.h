@@ -111,6 +111,7 @@ class CMainDlg : public CVxSkinDialog, public PlayerUi {
   PlayerSession& Session() { return m_session; }
   PlaybackControl& Playback() { return *m_play; }
   SourceControl& Sources() { return *m_sources; }
+  QTreeWidget* RecordList() const { return m_recordList; }
   CardDetection& Detection() { return *m_detect; }
   CDiskDlg* DiskDlg() const { return m_diskDlg; }
   CMapDlg* MapDlg() const { return m_mapDlg; }

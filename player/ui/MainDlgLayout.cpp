@@ -1,5 +1,7 @@
 // The main window's channel layouts and its channel windows.
 
+#include <algorithm>
+
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -38,14 +40,13 @@ void CMainDlg::SetChannelLayout(int value) {
   // As passed: a 0 from the settings file stays 0 and toggles again next start.
   g_appConfig.Set(cfg::kChannel84, passed);
   const bool visible = m_channels[0]->isVisible();
+  const bool anyShown = std::any_of(m_channels.begin(), m_channels.end(), [](CPanelDlg* p) { return p->isVisible(); });
   for (CPanelDlg* panel : m_channels) {
     if (panel->WindowState() == CPanelDlg::kDetached) panel->CycleWindowState();
     if (panel->WindowState() == CPanelDlg::kFullScreen) panel->CycleWindowState();
   }
   m_channelLayout = value;
   const ChannelLayoutResult eight = ::ComputeChannelLayout(m_uiMode, 8, m_noMark);
-  // The list lies over the third column; the channel windows there cover it.
-  m_recordList->setGeometry(Span(eight.rects[2], eight.rects[8]));
   if (value == 4) {
     if (m_mapReplay) {
       m_mapDlg->SetDockRect(Span(eight.rects[0], eight.rects[7]));
@@ -58,6 +59,11 @@ void CMainDlg::SetChannelLayout(int value) {
     m_mapDlg->show();
   }
   const ChannelLayoutResult layout = ComputeChannelLayout(value);
+  // The list lies under the channel windows: over the third column in the
+  // eight-channel layout, inside the second cell in the four-channel one,
+  // whose larger cells leave the third column's top uncovered.
+  m_recordList->setGeometry(value == 4 ? ToQRect(layout.rects[1]) : Span(eight.rects[2], eight.rects[8]));
+  m_recordList->lower();
   for (int c = 0; c < kChannelCount; ++c) {
     CPanelDlg* panel = m_channels[c];
     panel->SetDockRect(ToQRect(layout.rects[c]));
@@ -73,7 +79,9 @@ void CMainDlg::SetChannelLayout(int value) {
     m_mapDlg->DockAndShow();
   }
   m_refreshRepeat = false;
-  RunRefreshPass();
+  // With every window hidden (stopped), they stay hidden: shown, they would
+  // bring back the last run's pictures.
+  if (anyShown) RunRefreshPass();
 }
 
 void CMainDlg::RefreshChannelWindows() {

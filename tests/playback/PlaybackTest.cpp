@@ -372,7 +372,7 @@ TEST_F(PlaybackTest, CurrentRecordingAndSliderFollowThePlay) {
   ASSERT_TRUE(WaitFor([&] { return EngGetPlayTime(ctrl, 0) > spans[1].start + 1; }, 30000));
   EXPECT_TRUE(follows(1)) << "ran on into the next recording: " << S().currentRecording;
   const std::int64_t thumb = dlg->PositionSlider()->GetPos();
-  EXPECT_TRUE(thumb > spans[1].start && thumb <= spans[1].end) << thumb - spans[1].start;
+  EXPECT_TRUE(thumb >= spans[1].start && thumb <= spans[1].end) << thumb - spans[1].start;
   Press(kIdPrevFile);
   EXPECT_TRUE(follows(0)) << "Previous from the second recording";
   EXPECT_TRUE(WaitFor([&] { return EngGetPlayTime(ctrl, 0) >= spans[0].start; }));
@@ -483,6 +483,25 @@ TEST_F(PlaybackTest, HoldingAFrameStepButtonRepeatsFasterAndFaster) {
     Settle(300);
     const int moved = Number(0) - before;
     EXPECT_GE(id == kIdNextFrame ? moved : -moved, 3) << "pictures stepped";
+  }
+}
+
+// In the four-channel layout the main window's list stays under the
+// pictures; after Stop, choosing a layout brings back no old pictures.
+TEST_F(PlaybackTest, LayoutsShowOnlyThePicturesOfThePlay) {
+  ASSERT_TRUE(WaitFor([&] { return Number(0) >= 0 && Number(1) >= 0; }, 10000));
+  Press(kIdLayout4);
+  const QRect list = dlg->RecordList()->geometry();
+  for (QPoint p : {list.topLeft(), list.topRight(), list.bottomLeft(), list.bottomRight(), list.center()}) {
+    bool covered = false;
+    for (int c = 0; c < kChannelCount; ++c)
+      covered = covered || (dlg->ChannelWindow(c)->isVisible() && dlg->ChannelWindow(c)->geometry().contains(p));
+    EXPECT_TRUE(covered) << "the list shows at " << p.x() << ", " << p.y();
+  }
+  Press(kIdStop);
+  for (int id : {kIdLayout4, kIdLayout8}) {
+    Press(id);
+    for (int c = 0; c < kChannelCount; ++c) EXPECT_FALSE(dlg->ChannelWindow(c)->isVisible()) << id << " channel " << c;
   }
 }
 

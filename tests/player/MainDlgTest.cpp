@@ -103,7 +103,7 @@ TEST_F(MainDlgFixture, ChannelLayoutsPlaceTheChannelWindows) {
     EXPECT_EQ(d->CurrentBackground(), c.background4);
     for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(d->ChannelWindow(ch)->geometry(), c.four[ch]) << ch;
     EXPECT_EQ(d->ViewCell(), c.viewCell4);
-    EXPECT_EQ(d->Control(kIdRecordList)->geometry(), c.recordList);
+    EXPECT_EQ(d->Control(kIdRecordList)->geometry(), c.four[1]) << "under the second channel's window";
     // Channels 5 to 8 stay hidden, also when a refresh finds pictures in them.
     d->OnTimer(1);
     for (int ch = 4; ch < kChannelCount; ++ch) EXPECT_FALSE(d->ChannelWindow(ch)->isVisible()) << ch;

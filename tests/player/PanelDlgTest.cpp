@@ -135,7 +135,10 @@ TEST_F(PanelDlgTest, PaintsTheNewestPresentedPictureStretched) {
 
 TEST_F(PanelDlgTest, BlankChannelsAreHiddenByTheRefresh) {
   Open();
-  for (int c = 0; c < kChannelCount; ++c) FakeEngine().blank[c] = (c % 2) == 1;
+  for (int c = 0; c < kChannelCount; ++c) {
+    FakeEngine().blank[c] = (c % 2) == 1;
+    dlg->ChannelWindow(c)->show();  // as a play shows them
+  }
   dlg->OnTimer(1);  // no channel was blank yet: nothing to refresh
   dlg->SetChannelLayout(4);
   dlg->SetChannelLayout(8);
