@@ -22,7 +22,7 @@
 
 namespace {
 constexpr int kChannels = 8;
-constexpr int kSeconds = 64;
+constexpr int kSeconds = 96;
 constexpr int kChunksPerSecond = 8 * 12;  // 12 chunks (190 KB) a second a channel
 
 const StreamFixture& CardLikeFixture() {
@@ -31,7 +31,7 @@ const StreamFixture& CardLikeFixture() {
     f.card.blockCount = 16;
     f.card.prepared = MakeWall(2026, 5, 1, 9, 30, 0);
     StreamRunSpec spec;
-    spec.blocks = BlockRun{0, 1, 1, MakeWall(2026, 5, 14, 9, 0, 0), 6, kSeconds * kChunksPerSecond / 6, kChannels,
+    spec.blocks = BlockRun{0, 1, 1, MakeWall(2026, 5, 14, 9, 0, 0), 9, kSeconds * kChunksPerSecond / 9, kChannels,
                            kChunksPerSecond};
     for (int c = 0; c < kChannels; ++c) spec.channels.push_back({c, 9, 1400});
     AddStreamRun(spec, &f);
@@ -109,7 +109,7 @@ TOV_BENCH(CardLikePlay) {
     double wall;
   };
   for (bool card : {false, true}) {
-    for (const Run& r : {Run{"32x", 32, 1.0}, Run{"8x", 8, 2}, Run{"backward_1x", -1, 3}}) {
+    for (const Run& r : {Run{"32x", 32, 2.0}, Run{"8x", 8, 2}, Run{"backward_1x", -1, 3}}) {
       if (card) SetReadPace({1000, 40'000'000});
       const Figures f = Measure(path, r.speed, r.wall);
       SetReadPace({});

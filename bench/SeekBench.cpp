@@ -1,6 +1,7 @@
 // Seek latency: from a seek while eight 1280 x 720 channels play at 1x to
 // the first picture of the new place on every channel, also in units of
-// the time one group of pictures takes to decode.
+// the time one group of pictures takes to decode; from memory and from a
+// card-like source.
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +16,7 @@
 #include "engine/present/HeadlessSurface.h"
 #include "engine/present/Tick.h"
 #include "engine/storage/CardIndex.h"
+#include "platform/ReadPacing.h"
 #include "tests/support/TempDir.h"
 #include "tools/fixture/StreamFixture.h"
 
@@ -60,14 +62,13 @@ double GroupDecodeMs(const StreamFixture& f) {
     }
   });
 }
-}  // namespace
 
-TOV_BENCH(SeekLatency) {
-  EnsureGuiApp();
+// The seeks' figures as `name`_*, with every read at `pace`.
+void SeekFigures(const std::string& name, const ReadPace& pace) {
   const StreamFixture& f = SeekFixture();
   TempDir dir;
   std::string error;
-  if (!WriteSdFile(f.card, dir.File("seek.sd"), true, &error)) return Report("seek_failed", 0);
+  if (!WriteSdFile(f.card, dir.File("seek.sd"), true, &error)) return Report(name + "_failed", 0);
   RecordingMessageTarget messages;
   CNlpCtrl* ctrl = EngCreate();
   EngSetNotifyWindow(ctrl, &messages, 0);
@@ -82,8 +83,9 @@ TOV_BENCH(SeekLatency) {
   const LoadedEntry* first = EngReadIndex(ctrl);
   if (!first || !EngPlay(ctrl, first, 0)) {
     EngDestroy(ctrl);
-    return Report("seek_failed", 0);
+    return Report(name + "_failed", 0);
   }
+  SetReadPace(pace);
   const TimeSeconds start = CardTimeToTime(WallToCardTime(MakeWall(2026, 5, 14, 9, 0, 0)));
   while (surfaces[kChannels - 1]->PresentCount() < 25) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   std::vector<double> latencies;
@@ -113,15 +115,24 @@ TOV_BENCH(SeekLatency) {
     if (latest >= 0) latencies.push_back(double(latest));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
+  SetReadPace({});
   EngDestroy(ctrl);
-  if (latencies.empty()) return Report("seek_failed", 0);
+  if (latencies.empty()) return Report(name + "_failed", 0);
   std::sort(latencies.begin(), latencies.end());
   const double median = latencies[latencies.size() / 2], worst = latencies.back();
   const double gop = GroupDecodeMs(f);
-  Report("seek_8ch_720p_seeks", double(latencies.size()));
-  Report("seek_8ch_720p_median_ms", median, "ms");
-  Report("seek_8ch_720p_worst_ms", worst, "ms");
-  Report("seek_gop_decode_ms", gop, "ms");
-  Report("seek_median_in_gop_decodes", median / gop);
-  Report("seek_worst_in_gop_decodes", worst / gop);
+  Report(name + "_8ch_720p_seeks", double(latencies.size()));
+  Report(name + "_8ch_720p_median_ms", median, "ms");
+  Report(name + "_8ch_720p_worst_ms", worst, "ms");
+  Report(name + "_gop_decode_ms", gop, "ms");
+  Report(name + "_median_in_gop_decodes", median / gop);
+  Report(name + "_worst_in_gop_decodes", worst / gop);
+}
+}  // namespace
+
+// From memory, and from a card-like source (1 ms a request, 40 MB/s).
+TOV_BENCH(SeekLatency) {
+  EnsureGuiApp();
+  SeekFigures("seek", {});
+  SeekFigures("seek_card", {1000, 40'000'000});
 }

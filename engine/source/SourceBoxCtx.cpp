@@ -332,15 +332,10 @@ CSourceBoxCtx::WalkEnd CSourceBoxCtx::Walk(const std::vector<const LoadedEntry*>
 }
 
 bool CSourceBoxCtx::ReadChunk(const LoadedEntry& entry, int chunk, int last) {
-  // Runs of chunks in the walk's direction, one request each: backward the
-  // reader's own read-ahead never helps, and on a card every request costs
-  // its latency.
-  // A seek that steps back from a run it read reads the run before it.
-  constexpr int kWindowChunks = 64;
-  const bool back = Backward() || m_window.Holds(entry.dataPos, chunk + 1);
-  const int first = back ? std::max(0, chunk - kWindowChunks + 1) : chunk;
-  const int count = std::min(kWindowChunks, last + 1 - first);
-  const std::uint8_t* bytes = m_window.Chunk(m_reader, entry.dataPos, chunk, first, count);
+  // Runs of chunks in the walk's direction: backward the reader's own
+  // read-ahead never helps, and on a card every request costs its latency.
+  constexpr int kLargestRun = 64;
+  const std::uint8_t* bytes = m_window.Walk(m_reader, entry.dataPos, chunk, last, Backward(), kLargestRun);
   if (!bytes) return false;
   std::memcpy(m_chunk.data(), bytes, m_chunk.size());
   return true;

@@ -214,13 +214,10 @@ void CCardIndex::TrimOldest(LoadedEntry* saved, int chunksScanned, const ChunkTr
 }
 
 bool CCardIndex::ReadTrailer(std::int64_t blockBase, int chunk, ChunkTrailer* out) {
-  // Windows that grow as the scan goes on: a full block takes a few
-  // requests, and one barely begun costs little more than one.
-  constexpr int kFirstWindow = 4, kLargestWindow = 128;
-  int count = kFirstWindow;
-  if (!m_window.Holds(blockBase, chunk) && m_window.Holds(blockBase, chunk - 1) && chunk == m_window.End())
-    count = std::min(m_window.Count() * 2, kLargestWindow);
-  const std::uint8_t* bytes = m_window.Chunk(m_reader, blockBase, chunk, chunk, count);
+  // A full block takes a few requests; one barely begun little more than one.
+  constexpr int kLargestRun = 128;
+  const std::uint8_t* bytes =
+      m_window.Walk(m_reader, blockBase, chunk, int(card::kChunksPerBlock) - 1, false, kLargestRun);
   if (!bytes) return false;
   std::memcpy(out, bytes + card::kChunkStreamBytes, sizeof *out);
   return true;

@@ -27,3 +27,15 @@ const std::uint8_t* CChunkWindow::Chunk(CStoReader& reader, std::int64_t blockPo
   }
   return m_bytes.data() + std::size_t(chunk - m_first) * card::kChunkSize;
 }
+
+const std::uint8_t* CChunkWindow::Walk(CStoReader& reader, std::int64_t blockPos, int chunk, int last, bool backward,
+                                       int largest) {
+  if (Holds(blockPos, chunk)) return Chunk(reader, blockPos, chunk, chunk, 1);
+  const bool held = m_blockPos >= 0 && m_blockPos == blockPos;
+  const bool onward = held && chunk == End();
+  const bool back = held && chunk == m_first - 1;
+  const int count = onward || back ? std::min(m_count * 2, largest) : kFirstRun;
+  const bool reachBack = back || (!onward && backward);
+  const int first = reachBack ? std::max(0, chunk - count + 1) : chunk;
+  return Chunk(reader, blockPos, chunk, first, std::min(count, last + 1 - first));
+}

@@ -20,6 +20,13 @@ class CChunkWindow {
   // cannot be read (a short image's end) the chunk alone is read. Null when
   // the chunk cannot be read; valid until the next call.
   const std::uint8_t* Chunk(CStoReader& reader, std::int64_t blockPos, int chunk, int first, int count);
+  // Chunk `chunk` of a walk through chunks [0, last] of the block, in
+  // runs that grow: a run that carries on from the one held (just after it,
+  // or backward just before it) is twice as long, up to `largest`; any
+  // other (a jump, a seek, another block) is `kFirstRun` long, so a seek
+  // costs little more than one chunk and a long walk few requests.
+  static constexpr int kFirstRun = 4;
+  const std::uint8_t* Walk(CStoReader& reader, std::int64_t blockPos, int chunk, int last, bool backward, int largest);
   // Whether the chunk is in the run already read.
   bool Holds(std::int64_t blockPos, int chunk) const;
   // The end of the run held ([First(), End()) are held); meaningful when something is held.
