@@ -31,12 +31,6 @@
 #include "engine/source/SourceBoxCtx.h"
 #include "engine/storage/SourceType.h"
 
-// Queue sizes of a run.
-constexpr std::size_t kVideoRingBytes = 8u << 20;
-constexpr std::uint32_t kVideoMaxPacket = 256u << 10;
-constexpr std::size_t kAudioRingBytes = 2u << 20;
-constexpr std::uint32_t kAudioMaxPacket = 16u << 10;
-
 class CAudioCtx;
 class CPictureSurface;
 class CVideoCtx;

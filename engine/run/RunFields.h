@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -24,6 +25,12 @@ constexpr int kSilentVolume = -2699;
 
 // The frame rate a channel is paced at until its stream says another.
 constexpr double kDefaultFrameRate = 30.0;
+
+// Queue sizes of a run.
+constexpr std::size_t kVideoRingBytes = 8u << 20;
+constexpr std::uint32_t kVideoMaxPacket = 256u << 10;
+constexpr std::size_t kAudioRingBytes = 2u << 20;
+constexpr std::uint32_t kAudioMaxPacket = 16u << 10;
 
 // What the source path names, as classified when it was opened.
 struct SourceDescription {

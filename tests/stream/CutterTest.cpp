@@ -5,10 +5,11 @@
 
 #include <cstring>
 
-#include "engine/controller/NlpCtrl.h"
 #include "engine/source/ChannelDemux.h"
 #include "engine/source/GsensorLists.h"
+#include "engine/source/SourceBoxCtx.h"
 #include "engine/storage/CardLayout.h"
+#include "tests/support/FakeEngineHost.h"
 
 namespace {
 
@@ -23,11 +24,9 @@ struct Cut {
 class Cutter {
  public:
   explicit Cutter(std::uint32_t maxPacket = kVideoMaxPacket) {
-    m_ctrl.CreateChannels();
-    EXPECT_TRUE(m_ctrl.VideoQueue(0)->Init(1u << 20, maxPacket, false));
-    EXPECT_TRUE(m_ctrl.AudioQueue(0)->Init(1u << 18, kAudioMaxPacket, false));
-    m_ctrl.m_playing.store(true);
-    m_demux.Setup(0, &m_ctrl, m_ctrl.VideoQueue(0), m_ctrl.AudioQueue(0), nullptr, &m_gate);
+    EXPECT_TRUE(m_host.InitQueues(1u << 20, maxPacket, 1u << 18, kAudioMaxPacket, false));
+    m_host.m_playing.store(true);
+    m_demux.Setup(0, &m_host, m_host.VideoQueue(0), m_host.AudioQueue(0), nullptr, &m_gate);
   }
   // Feeds the bytes as chunks of the stream, the n-th at time n; takes every packet.
   void Feed(const std::vector<std::uint8_t>& stream, double speed = 1.0) {
@@ -45,14 +44,14 @@ class Cutter {
   }
   void Take() {
     MediaPacket p;
-    while (m_ctrl.VideoQueue(0)->Pop(&p)) video.push_back({p.type, p.size, p.time});
-    while (m_ctrl.AudioQueue(0)->Pop(&p)) sound.push_back({p.type, p.size, p.time});
+    while (m_host.VideoQueue(0)->Pop(&p)) video.push_back({p.type, p.size, p.time});
+    while (m_host.AudioQueue(0)->Pop(&p)) sound.push_back({p.type, p.size, p.time});
   }
   CChannelDemux& Demux() { return m_demux; }
   std::vector<Cut> video, sound;
 
  private:
-  CNlpCtrl m_ctrl;
+  FakeEngineHost m_host;
   std::atomic<int> m_gate{CSourceBoxCtx::kAudioGateOpen};
   CChannelDemux m_demux;
 };

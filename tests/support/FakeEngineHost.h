@@ -1,0 +1,77 @@
+#pragma once
+// A small engine for one stage under test: the run's fields, every
+// channel's queues, export writers and pacers, and a record of what the
+// stage asked for. No controller, no other stage's threads.
+
+#include <array>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "engine/export/ExportJob.h"
+#include "engine/export/RecordCtx.h"
+#include "engine/present/ChannelPacing.h"
+#include "engine/present/FpsCtrl.h"
+#include "engine/present/Osd.h"
+#include "engine/queues/ABuffer2.h"
+#include "engine/queues/VBuffer2.h"
+#include "engine/run/EngineHost.h"
+
+class FakeEngineHost : public CEngineHost {
+ public:
+  FakeEngineHost();
+  ~FakeEngineHost() override;
+
+  // Gives every channel's queues rings of these sizes.
+  [[nodiscard]] bool InitQueues(std::size_t videoRing, std::uint32_t videoMaxPacket, std::size_t audioRing,
+                                std::uint32_t audioMaxPacket, bool blocking);
+  void ReleaseQueues();
+
+  // What the stage asked for (any thread).
+  int Posted(unsigned code) const;
+  std::int64_t AudioBytes() const { return m_audioBytes.load(); }
+
+  void PostToUi(unsigned code, std::int64_t lParam) override;
+  void PostPathToUi(unsigned code, std::string path) override;
+  CVBuffer2* VideoQueue(int channel) const override { return m_video[std::size_t(channel)].get(); }
+  CABuffer2* AudioQueue(int channel) const override { return m_audio[std::size_t(channel)].get(); }
+  CRecordCtx& RecordCtx(int channel) override { return *m_record[std::size_t(channel)]; }
+  CExportJob& ExportJob() override { return m_exportJob; }
+  COsdSettings& Osd() override { return m_osd; }
+  CropRect Crop(int) const override { return {}; }
+  CFpsCtrl& Pacer(int channel) override { return *m_pacers[std::size_t(channel)]; }
+  CChannelPacing& Pacing() override { return m_pacing; }
+  void SetAllRates(double speed) override;
+  void PaceChannels(int channel, std::int64_t streamTime, double frameRate) override;
+  void WriteExportAudio(int, const MediaPacket&) override {}
+  void HoldAudio(int, bool) override {}
+  void PauseAfterStep(unsigned answered) override;
+  void EmptySoundBuffer(int) override {}
+  void DropPicture(int) override {}
+  void ShowChannel(int channel, bool shown) override;
+  void SetLastTrailer(ChunkTrailer, std::int64_t, int) override {}
+  void CountAudioBytes(std::int64_t bytes) override { m_audioBytes.fetch_add(bytes); }
+  void CloseExportWriters(bool) override {}
+  void SettleRun(const RunResult&) override {}
+  SourceDescription Description() const override;
+  void SetDescription(SourceDescription description) override;
+  std::vector<std::string> Paths() const override { return {}; }
+  std::optional<std::string> AdvancePath(const std::string&) override { return std::nullopt; }
+  std::string ExportTarget() const override { return {}; }
+
+ private:
+  std::array<CFpsCtrl*, kChannelCount> PacerList() const;
+
+  std::array<std::unique_ptr<CVBuffer2>, kChannelCount> m_video;
+  std::array<std::unique_ptr<CABuffer2>, kChannelCount> m_audio;
+  std::array<std::unique_ptr<CRecordCtx>, kChannelCount> m_record;
+  std::array<std::unique_ptr<CFpsCtrl>, kChannelCount> m_pacers;
+  CChannelPacing m_pacing;
+  CExportJob m_exportJob;
+  COsdSettings m_osd;
+  std::atomic<std::int64_t> m_audioBytes{0};
+
+  mutable std::mutex m_lock;  // guards everything below
+  std::vector<unsigned> m_posted;
+  SourceDescription m_description;
+};
