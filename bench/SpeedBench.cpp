@@ -204,8 +204,8 @@ Measured PlayFedAt(const FedStream& s, double rate, int channels) {
     ctrl.SetChannelSurface(c, c < channels ? surfaces.back().get() : nullptr);
     ctrl.m_switches[std::size_t(c)].audioOn = false;
     ctrl.m_switches[std::size_t(c)].videoOn = c < channels;
-    ctrl.VideoQueue(c)->Init(16u << 20, 512u << 10, true);
-    ctrl.AudioQueue(c)->Init(2u << 20, 16u << 10, true);
+    if (!ctrl.VideoQueue(c)->Init(16u << 20, 512u << 10, true) || !ctrl.AudioQueue(c)->Init(2u << 20, 16u << 10, true))
+      return {};  // no ring memory: nothing is measured
   }
   ctrl.m_speed = rate;
   ctrl.m_playing = true;

@@ -60,9 +60,9 @@ class IniDocument {
 // A section or key name that writes back as itself: not empty for keys, no
 // line breaks or NUL, no "=" in keys, no leading "[" or ";" in keys, no
 // surrounding blanks.
-bool IsSafeIniName(std::string_view name, bool isKey);
+[[nodiscard]] bool IsSafeIniName(std::string_view name, bool isKey);
 // A value that cannot start a new line (no CR, LF or NUL).
-bool IsSafeIniValue(std::string_view value);
+[[nodiscard]] bool IsSafeIniValue(std::string_view value);
 
-bool EqualsNoCase(std::string_view a, std::string_view b);
+[[nodiscard]] bool EqualsNoCase(std::string_view a, std::string_view b);
 std::string_view TrimBlanks(std::string_view s);

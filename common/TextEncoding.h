@@ -15,7 +15,7 @@ std::string DecodeTextFile(std::string_view bytes, bool* hadUtf8Bom = nullptr);
 // Every byte as the Latin-1 character of that number.
 std::string Latin1ToUtf8(std::string_view bytes);
 
-bool IsValidUtf8(std::string_view text);
+[[nodiscard]] bool IsValidUtf8(std::string_view text);
 // Number of code points.
 std::size_t Utf8Length(std::string_view text);
 // The first `maxChars` code points, never cutting a sequence in two.

@@ -234,7 +234,7 @@ void AtomicFile::Abandon() {
   Unregister(m_temp);
 }
 
-std::string AtomicFile::LastErrorText() const {
+std::string AtomicFile::LastError() const {
   if (!m_error) return {};
   return std::string("Cannot ") + m_operation + " " + m_final + ": " + Reason(m_error);
 }
@@ -242,7 +242,7 @@ std::string AtomicFile::LastErrorText() const {
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error) {
   AtomicFile file;
   if (file.Create(path) && file.Write(bytes.data(), bytes.size()) && file.Commit()) return true;
-  if (error) *error = file.LastErrorText();
+  if (error) *error = file.LastError();
   return false;
 }
 

@@ -42,16 +42,16 @@ class AtomicFile {
   // Closes and deletes the temporary file.
   void Abandon();
 
-  bool IsOpen() const { return m_fd >= 0; }
-  bool Failed() const { return m_error != 0; }
+  [[nodiscard]] bool IsOpen() const { return m_fd >= 0; }
+  [[nodiscard]] bool Failed() const { return m_error != 0; }
   std::int64_t Size() const { return m_size; }
   const std::string& FinalPath() const { return m_final; }
   const std::string& TemporaryPath() const { return m_temp; }
   // What failed on which file and why, for a message to the user.
-  std::string LastErrorText() const;
+  std::string LastError() const;
 
  private:
-  bool Flush();
+  [[nodiscard]] bool Flush();
   bool Fail(int error, const char* operation);
   void Close();
 
@@ -79,7 +79,7 @@ enum class FileRead { kOk, kMissing, kError };
 [[nodiscard]] bool ReadFilePrefix(const std::string& path, std::size_t count, std::string* bytes);
 
 // True when `name` (no folder) is the form of our temporary files.
-bool IsTemporaryFileName(std::string_view name);
+[[nodiscard]] bool IsTemporaryFileName(std::string_view name);
 
 // Deletes a file; true when it is gone (also when it never existed).
 bool RemoveFile(const std::string& path);

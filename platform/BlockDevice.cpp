@@ -167,7 +167,7 @@ bool BlockDevice::Resize(std::int64_t length) {
   return true;
 }
 
-std::string BlockDevice::LastErrorText() const {
+std::string BlockDevice::LastError() const {
   if (m_lastOp.rfind("open", 0) == 0 && m_lastError != 0)
     return DescribeOpenRefusal(m_path, m_lastOp == "open for writing", m_lastError);
   std::string text = "cannot " + m_lastOp + " " + m_path;

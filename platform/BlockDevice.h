@@ -36,44 +36,42 @@ class BlockDevice {
 
   // Opens an existing disk or file. With `createFile` and write access a
   // missing plain file is created; an existing one is never truncated.
-  bool Open(const std::string& path, Access access, bool createFile = false);
+  [[nodiscard]] bool Open(const std::string& path, Access access, bool createFile = false);
   void Close();
-  bool IsOpen() const { return m_fd >= 0; }
-  bool IsDevice() const { return m_isDevice; }
+  [[nodiscard]] bool IsOpen() const { return m_fd >= 0; }
+  [[nodiscard]] bool IsDevice() const { return m_isDevice; }
   const std::string& Path() const { return m_path; }
 
   // Logical sector size of a device; 512 for a plain file.
   std::uint32_t SectorSize() const { return m_sectorSize; }
   // Size in bytes (device size or file length); -1 when it cannot be told.
   std::int64_t Size() const;
-  bool Geometry(DiskGeometry* out) const;
+  [[nodiscard]] bool Geometry(DiskGeometry* out) const;
   // The device number of an open block device (what udev and the mount
   // table name it by); false on plain files.
-  bool DeviceNumber(unsigned* major, unsigned* minor) const;
+  [[nodiscard]] bool DeviceNumber(unsigned* major, unsigned* minor) const;
   // A device the kernel keeps read-only (a card's lock switch, a read-only loop).
-  bool IsReadOnly() const;
+  [[nodiscard]] bool IsReadOnly() const;
 
-  bool ReadAt(void* buffer, std::size_t length, std::int64_t offset);
-  bool WriteAt(const void* buffer, std::size_t length, std::int64_t offset);
+  [[nodiscard]] bool ReadAt(void* buffer, std::size_t length, std::int64_t offset);
+  [[nodiscard]] bool WriteAt(const void* buffer, std::size_t length, std::int64_t offset);
   // Flushes written data to the medium; a write the medium refused shows here.
-  bool Sync();
+  [[nodiscard]] bool Sync();
   // Starts writing a range to the medium without waiting (a later Sync
   // then has less to do). Only a hint: nothing is reported.
   void StartWriteback(std::int64_t offset, std::int64_t length);
   // Asks the kernel to read a device's partition table again (after the
-  // start of the disk was rewritten); false on plain files.
+  // start of the disk was rewritten); false on plain files. Callers go on
+  // either way: the kernel also reads it again when the disk comes back.
   bool RereadPartitions();
   // Sets a plain file's length (a longer file is sparse); refused on devices.
-  bool Resize(std::int64_t length);
+  [[nodiscard]] bool Resize(std::int64_t length);
 
-  // errno of the last failed call (0 when the failure was an alignment or
-  // short transfer rather than a system error).
-  int LastError() const { return m_lastError; }
   // A sentence for the user: what failed on which path, and why.
-  std::string LastErrorText() const;
+  std::string LastError() const;
 
  private:
-  bool Aligned(std::size_t length, std::int64_t offset) const;
+  [[nodiscard]] bool Aligned(std::size_t length, std::int64_t offset) const;
 
   int m_fd = -1;
   bool m_isDevice = false;

@@ -14,7 +14,7 @@ struct ChildResult {
   int exitCode = -1;     // -1 when it did not end normally
   std::string output;    // stdout and stderr, cut after kMaxChildOutput bytes
 
-  bool Ok() const { return started && exitCode == 0; }
+  [[nodiscard]] bool Ok() const { return started && exitCode == 0; }
 };
 
 // More output than a tool run for a few files writes is not kept.

@@ -73,7 +73,7 @@ bool EnumerateDrives(DriveLists* out);
 // Disk number of a drive text (a disk's or partition's device node, or a
 // folder on a mounted file system), by a fresh enumeration; the partition
 // number is 0 for a whole disk. False when the text names no offered disk.
-bool GetPhysicalDriveNumber(const std::string& driveText, int* disk, int* partition);
+[[nodiscard]] bool GetPhysicalDriveNumber(const std::string& driveText, int* disk, int* partition);
 
 // The offered drive with the number, as a fresh enumeration sees it.
 std::optional<DriveEntry> FindDrive(int diskNumber);

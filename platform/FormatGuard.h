@@ -24,7 +24,7 @@ std::string FormatRefusal(const DiskInspection& disk, const std::string& runsFro
 
 // True when the open device is the inspected disk (same device number), so a
 // card swapped between the check and the open is never written.
-bool IsSameDisk(const BlockDevice& device, const DriveEntry& disk);
+[[nodiscard]] bool IsSameDisk(const BlockDevice& device, const DriveEntry& disk);
 
 // "model, 32.0 GB, mounted at /media/x" or "... not mounted": what the
 // question before a format names.

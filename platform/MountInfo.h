@@ -28,4 +28,4 @@ std::vector<std::string> ReadSwaps(const std::string& path = "/proc/swaps");
 
 // Mount points whose disk holds the system: a disk carrying one of them is
 // never offered as a card.
-bool IsSystemMountPoint(std::string_view mountPoint);
+[[nodiscard]] bool IsSystemMountPoint(std::string_view mountPoint);

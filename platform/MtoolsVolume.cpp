@@ -83,7 +83,7 @@ bool FindFatPartition(const std::string& device, std::optional<std::int64_t>* of
   BlockDevice disk;
   std::uint8_t sector[512];
   if (!disk.Open(device, BlockDevice::Access::Read) || !disk.ReadAt(sector, sizeof sector, 0)) {
-    if (error) *error = disk.LastErrorText();
+    if (error) *error = disk.LastError();
     return false;
   }
   if (sector[510] != 0x55 || sector[511] != 0xAA) return true;

@@ -38,7 +38,7 @@ class MtoolsVolume {
 
  private:
   std::string Image() const;  // "DEVICE@@OFFSET"
-  bool Run(const std::vector<std::string>& args, std::string* output, std::string* error) const;
+  [[nodiscard]] bool Run(const std::vector<std::string>& args, std::string* output, std::string* error) const;
 
   std::string m_device;
   std::int64_t m_offset;

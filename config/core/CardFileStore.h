@@ -29,7 +29,7 @@ class CardFileStore {
   static CardFileStore Image(std::string device, std::int64_t offset);
 
   Kind GetKind() const { return m_kind; }
-  bool HasFiles() const { return m_kind != Kind::kNone; }
+  [[nodiscard]] bool HasFiles() const { return m_kind != Kind::kNone; }
   // Where the files are, for people: the mount point or the disk.
   const std::string& Where() const { return m_where; }
 
@@ -57,7 +57,7 @@ class StagingFolder {
   StagingFolder(const StagingFolder&) = delete;
   StagingFolder& operator=(const StagingFolder&) = delete;
 
-  bool Ok() const { return !m_path.empty(); }
+  [[nodiscard]] bool Ok() const { return !m_path.empty(); }
   const std::string& Path() const { return m_path; }
 
  private:

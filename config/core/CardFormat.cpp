@@ -99,7 +99,7 @@ class JobWriter {
   }
   void Progress(int value) { m_percent->store(std::clamp(value, 0, 100)); }
   bool Fail() {
-    if (m_error.empty()) m_error = m_disk.LastErrorText();
+    if (m_error.empty()) m_error = m_disk.LastError();
     return false;
   }
   void Fail(std::string error) { m_error = std::move(error); }
@@ -226,7 +226,7 @@ std::optional<CardJobPlan> PlanCardJob(const CardJobRequest& request, CardJobOut
   CStoReader disk;
   if (!disk.OpenFile(request.device, CStoReader::kRead) || !IsSameDisk(disk.Device(), plan.drive)) {
     *refusal = Refused({}, disk.IsOpen() ? request.device + " changed while it was checked: choose it again"
-                                         : disk.LastErrorText());
+                                         : disk.LastError());
     return std::nullopt;
   }
   if (disk.Device().IsReadOnly()) {
@@ -252,7 +252,7 @@ CardJobOutcome RunCardJob(const CardJobPlan& plan, std::atomic<int>* percent) {
   CStoReader disk;
   if (!disk.OpenFile(plan.drive.text, CStoReader::kReadWrite | CStoReader::kExclusive)) {
     percent->store(0);
-    return Refused(kCloseFilesText, disk.LastErrorText());
+    return Refused(kCloseFilesText, disk.LastError());
   }
   if (!IsSameDisk(disk.Device(), plan.drive) || disk.Size() != plan.diskBytes)
     return Refused({}, plan.drive.text + " is no longer the disk that was chosen: nothing was written");

@@ -18,10 +18,10 @@ class CardJobThread : public CMyThread {
   // Starts the planned job; `finished` is called on the worker once the
   // outcome is ready (post from it to the GUI thread). False when a job
   // still runs or no thread could be made. Owner's thread.
-  bool Start(const CardJobPlan& plan, std::function<void()> finished);
+  [[nodiscard]] bool Start(const CardJobPlan& plan, std::function<void()> finished);
   // 0..100; any thread.
   int Percent() const { return m_percent.load(); }
-  bool Busy() const { return m_busy.load(); }
+  [[nodiscard]] bool Busy() const { return m_busy.load(); }
   // The last job's outcome; meaningful once `finished` was called.
   CardJobOutcome Outcome() const;
 

@@ -76,7 +76,7 @@ bool SaveCardSettings(CStoReader& disk, CardSettingsBlock* block, std::string* e
   block->check = stored.check;
   // The write goes to the sector's own offset or nowhere.
   if (!disk.Seek(card::kSettingsSector) || !disk.Write(&stored, sizeof stored) || !disk.Sync()) {
-    if (error) *error = disk.LastErrorText();
+    if (error) *error = disk.LastError();
     return false;
   }
   return true;
@@ -85,7 +85,7 @@ bool SaveCardSettings(CStoReader& disk, CardSettingsBlock* block, std::string* e
 bool SaveCardSettings(int drive, CardSettingsBlock* block, std::string* error) {
   CStoReader disk;
   if (!disk.OpenDrive(drive, CStoReader::kReadWrite)) {
-    if (error) *error = disk.LastErrorText();
+    if (error) *error = disk.LastError();
     return false;
   }
   return SaveCardSettings(disk, block, error);
@@ -94,7 +94,7 @@ bool SaveCardSettings(int drive, CardSettingsBlock* block, std::string* error) {
 bool CanSaveCardSettings(int drive, std::string* error) {
   CStoReader disk;
   if (!disk.OpenDrive(drive, CStoReader::kReadWrite)) {
-    if (error) *error = disk.LastErrorText();
+    if (error) *error = disk.LastError();
     return false;
   }
   if (HasCardHeader(disk)) return true;

@@ -77,15 +77,15 @@ void InitCardSettings(CardSettingsBlock* block, std::uint32_t cardId);
 // can be read, the sector has its magic and check word and its card id is
 // the header's; otherwise the block holds the defaults with the header's card
 // id. A bad check of the inner block alone zeroes bytes 4-107 and keeps the rest.
-bool LoadCardSettings(int drive, CardSettingsBlock* block);
-bool LoadCardSettings(CStoReader& disk, CardSettingsBlock* block);
+[[nodiscard]] bool LoadCardSettings(int drive, CardSettingsBlock* block);
+[[nodiscard]] bool LoadCardSettings(CStoReader& disk, CardSettingsBlock* block);
 
 // Writes the block to disk N at 0xC000000 with its magic words and check
 // words set; the block stays in host order and keeps them. Refused when the
 // disk carries no valid card header (a disk that is not a recorder card must
 // not get 512 bytes written into its data). A failure writes nothing else.
-bool SaveCardSettings(int drive, CardSettingsBlock* block, std::string* error = nullptr);
-bool SaveCardSettings(CStoReader& disk, CardSettingsBlock* block, std::string* error = nullptr);
+[[nodiscard]] bool SaveCardSettings(int drive, CardSettingsBlock* block, std::string* error = nullptr);
+[[nodiscard]] bool SaveCardSettings(CStoReader& disk, CardSettingsBlock* block, std::string* error = nullptr);
 
 // Whether disk N can take a settings sector: it opens for writing and
 // carries a recorder card header (what SaveCardSettings insists on). False

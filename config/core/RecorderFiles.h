@@ -47,11 +47,11 @@ using CameraValues = std::array<int, 5>;        // register values of the five s
 
 // The card root (a mount point) + "car_set/".
 std::string CarSetFolder(const std::string& cardRoot);
-bool EnsureCarSetFolder(const std::string& cardRoot, std::string* error = nullptr);
+[[nodiscard]] bool EnsureCarSetFolder(const std::string& cardRoot, std::string* error = nullptr);
 
 // One file, or (for the kinds kept twice) the file and then its second copy.
-bool WriteRecordFile(const std::string& path, std::string_view bytes, std::string* error = nullptr);
-bool WriteRecordFileTwice(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+[[nodiscard]] bool WriteRecordFile(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+[[nodiscard]] bool WriteRecordFileTwice(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 
 struct CarData {
   bool plateShown = false;
@@ -78,43 +78,43 @@ std::string CarTimeRecord(TimeSeconds time);
 std::string CameraScript(int value);  // "carcam01\nw 0x14 0x<value>\n", no terminator
 
 // Writers; the path is that of the first file.
-bool WriteRecModeFile(const std::string& path, std::uint32_t mode, std::string* error = nullptr);
-bool WriteSettingsFile(const std::string& path, const CardSettingsBlock& settings,
+[[nodiscard]] bool WriteRecModeFile(const std::string& path, std::uint32_t mode, std::string* error = nullptr);
+[[nodiscard]] bool WriteSettingsFile(const std::string& path, const CardSettingsBlock& settings,
                        std::string* error = nullptr);  // ".cbs2" too
-bool WriteCarDataFile(const std::string& path, const CarData& data, std::string* error = nullptr);
-bool WriteVideoConfigFile(const std::string& path, std::uint32_t format, std::uint32_t framesPerSecond,
+[[nodiscard]] bool WriteCarDataFile(const std::string& path, const CarData& data, std::string* error = nullptr);
+[[nodiscard]] bool WriteVideoConfigFile(const std::string& path, std::uint32_t format, std::uint32_t framesPerSecond,
                           std::uint32_t quality, std::string* error = nullptr);               // ".vcf2" too
-bool WriteRearCamFile(const std::string& path, bool disabled, std::string* error = nullptr);  // ".rcf2" too
-bool WriteRecAudioFile(const std::string& path, bool on, std::string* error = nullptr);       // ".acf2" too
-bool WriteVideoNormFile(const std::string& path, bool pal, std::string* error = nullptr);
-bool WriteDstFile(const std::string& path, bool on, std::string* error = nullptr);
+[[nodiscard]] bool WriteRearCamFile(const std::string& path, bool disabled, std::string* error = nullptr);  // ".rcf2" too
+[[nodiscard]] bool WriteRecAudioFile(const std::string& path, bool on, std::string* error = nullptr);       // ".acf2" too
+[[nodiscard]] bool WriteVideoNormFile(const std::string& path, bool pal, std::string* error = nullptr);
+[[nodiscard]] bool WriteDstFile(const std::string& path, bool on, std::string* error = nullptr);
 // `time` is the picked date and time minus the zone offset of the card settings.
-bool WriteCarTimeFile(const std::string& path, TimeSeconds time, std::string* error = nullptr);  // ".cts2" too
-bool WriteCameraScript(const std::string& path, const CameraValues& values, int index,
+[[nodiscard]] bool WriteCarTimeFile(const std::string& path, TimeSeconds time, std::string* error = nullptr);  // ".cts2" too
+[[nodiscard]] bool WriteCameraScript(const std::string& path, const CameraValues& values, int index,
                        std::string* error = nullptr);  // ".cfg2" too
-bool WriteGsensorFile(const std::string& path, int level, int mode, const GsensorThresholds& table,
+[[nodiscard]] bool WriteGsensorFile(const std::string& path, int level, int mode, const GsensorThresholds& table,
                       std::string* error = nullptr);                                                 // ".gse2" too
-bool WriteGsensor2File(const std::string& path, int level, int mode, std::string* error = nullptr);  // ".gse2" too
-bool CreateMarkerFile(const std::string& path, std::string* error = nullptr);
+[[nodiscard]] bool WriteGsensor2File(const std::string& path, int level, int mode, std::string* error = nullptr);  // ".gse2" too
+[[nodiscard]] bool CreateMarkerFile(const std::string& path, std::string* error = nullptr);
 
 // "sensor.gse", "sensor.gse2", "sensor2.gse", "sensor2.gse2", in this order.
-bool WriteSensorFiles(const std::string& carSetFolder, int level, int mode, const GsensorThresholds& table,
+[[nodiscard]] bool WriteSensorFiles(const std::string& carSetFolder, int level, int mode, const GsensorThresholds& table,
                       std::string* error = nullptr);
 // Camera 1: "camera1.cfg", "camera1A.cfg" and their copies; camera 2: "camera2.cfg" and its copy.
-bool WriteCameraScripts(const std::string& carSetFolder, int camera, const CameraValues& values, int index,
+[[nodiscard]] bool WriteCameraScripts(const std::string& carSetFolder, int camera, const CameraValues& values, int index,
                         std::string* error = nullptr);
 // The files a restored card gets: G-sensor off, camera index 0, video
 // settings, rear camera, car data and audio all 0, NTSC, no daylight saving.
 // Goes on after a failed file and returns the first failure.
-bool WriteDefaultConfigFiles(const std::string& cardRoot, const CameraValues& camera1, const CameraValues& camera2,
+[[nodiscard]] bool WriteDefaultConfigFiles(const std::string& cardRoot, const CameraValues& camera1, const CameraValues& camera2,
                              const GsensorThresholds& table, std::string* error = nullptr);
 
 // Readers.
-bool ReadRecModeFile(const std::string& path);    // u32 at 4 non-zero; true when not taken
-bool ReadVideoNormFile(const std::string& path);  // likewise
-bool ReadRecAudioFile(const std::string& path);   // likewise
+[[nodiscard]] bool ReadRecModeFile(const std::string& path);    // u32 at 4 non-zero; true when not taken
+[[nodiscard]] bool ReadVideoNormFile(const std::string& path);  // likewise
+[[nodiscard]] bool ReadRecAudioFile(const std::string& path);   // likewise
 // True when taken; `out` holds what was read either way (zeros past a short file).
-bool ReadSettingsFile(const std::string& path, std::uint8_t out[kSettingsFileBytes]);
+[[nodiscard]] bool ReadSettingsFile(const std::string& path, std::uint8_t out[kSettingsFileBytes]);
 // Copies the settings a taken "tovrinsetting.cbs" holds into the card
 // settings: format, frame rates, quality, zone copy, park mode and plate.
 void ApplySettingsFile(const std::uint8_t file[kSettingsFileBytes], CardSettingsBlock* settings);
@@ -123,7 +123,7 @@ struct GsensorModeRead {
   int mode = 0;             // 0..3
   bool outOfRange = false;  // the file held another mode: show "m_Mode[0] data fail"
 };
-GsensorModeRead ReadGsensor2File(const std::string& path);
+[[nodiscard]] GsensorModeRead ReadGsensor2File(const std::string& path);
 // Not opened, short or wrong magic: mode and level unchanged. Bad check: the
 // model's default mode and level. Enabled 0: level 0. Otherwise the level
 // whose thresholds in the given mode equal the stored ones; none: unchanged.

@@ -43,10 +43,10 @@ enum class WifiSaveStatus {
 };
 // Checks the values, creates "car_set" when missing and replaces the file in
 // one step. Anything but kSaved leaves the card's file as it was.
-WifiSaveStatus SaveWifiConfig(const std::string& cardRoot, const WifiSettings& settings, std::string* error = nullptr);
+[[nodiscard]] WifiSaveStatus SaveWifiConfig(const std::string& cardRoot, const WifiSettings& settings, std::string* error = nullptr);
 // The same on a card's own file, read and written through its store (a
 // card without a FAT partition has no file to hold the settings).
 [[nodiscard]] bool LoadWifiFromCard(const CardFileStore& store, WifiSettings* settings, std::string* error);
-WifiSaveStatus SaveWifiToCard(const CardFileStore& store, const WifiSettings& settings, std::string* error = nullptr);
+[[nodiscard]] WifiSaveStatus SaveWifiToCard(const CardFileStore& store, const WifiSettings& settings, std::string* error = nullptr);
 // The English message for a status (to be passed through the language lookup).
 const char* WifiSaveMessage(WifiSaveStatus status);

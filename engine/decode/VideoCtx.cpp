@@ -165,7 +165,7 @@ void CVideoCtx::Handle(MediaPacket& p, double speed) {
     case kPacketTime:
       return OnTimeRecord(p);
     case kPacketObd:
-      DecodeObdRecord(p.data, p.size, p.time, &m_obd);
+      (void)DecodeObdRecord(p.data, p.size, p.time, &m_obd);  // a damaged record clears the readings
       return;
     case kPacketTrailer:
       return OnTrailer(p, speed);

@@ -224,7 +224,7 @@ void CAviFile::Abandon() {
   Reset();
 }
 
-std::string CAviFile::LastErrorText() const {
+std::string CAviFile::LastError() const {
   if (!m_error.empty()) return m_error;
-  return m_file.LastErrorText();
+  return m_file.LastError();
 }

@@ -41,7 +41,7 @@ class CAviFile {
   std::uint32_t AudioSamples() const { return m_audioSamples; }
   // Bytes of the file so far.
   std::int64_t Size() const { return m_file.Size(); }
-  std::string LastErrorText() const;
+  std::string LastError() const;
 
  private:
   struct IndexEntry {

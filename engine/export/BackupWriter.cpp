@@ -20,7 +20,7 @@ bool CBackupWriter::Open(const std::string& target, int plannedBlocks) {
 
 std::string CBackupWriter::Reason() const {
   // The file's own text names the file again; keep only why it failed.
-  const std::string text = m_file.LastErrorText();
+  const std::string text = m_file.LastError();
   const auto colon = text.rfind(": ");
   return colon == std::string::npos ? text : text.substr(colon + 2);
 }
@@ -131,7 +131,7 @@ RunResult CBackupWriter::Finish(bool completed, const CardHeader* cardHeader) {
     return r;
   }
   if (!m_file.Commit()) {
-    r.message = m_file.LastErrorText();
+    r.message = m_file.LastError();
     return r;
   }
   const bool whole = completed && !m_inBlock && int(m_copied.size()) >= m_planned;

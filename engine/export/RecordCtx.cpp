@@ -84,7 +84,7 @@ void CRecordCtx::WriteFrame(const RecordFrameHeader& header, const std::uint8_t*
   if (!m_avi.IsOpen() && !OpenPart(header)) return;
   CPictureGather::Sample sample;
   if (m_gather.Add(nal, size, &sample) && !m_avi.WriteVideo(sample.data, sample.size, sample.key))
-    return Fail(m_avi.LastErrorText());
+    return Fail(m_avi.LastError());
   if (m_gather.Overflowed()) {
     // A picture too large to be the recorder's: wait for the next key picture.
     m_gather.Reset();
@@ -101,7 +101,7 @@ void CRecordCtx::WriteFrame(const RecordFrameHeader& header, const std::uint8_t*
 void CRecordCtx::WriteAudio(const RecordFrameHeader& /*header*/, const std::uint8_t* pcm, std::uint32_t size) {
   std::lock_guard<std::mutex> lock(m_lock);
   if (!Job().Running() || !m_avi.IsOpen() || (!m_started && !m_splitPending)) return;
-  if (!m_avi.WriteAudio(pcm, size)) return Fail(m_avi.LastErrorText());
+  if (!m_avi.WriteAudio(pcm, size)) return Fail(m_avi.LastError());
   m_bytes += size;
 }
 
@@ -117,7 +117,7 @@ void CRecordCtx::WriteTelemetry(const MediaPacket& packet) {
     m_held.push_back(record);
     return;
   }
-  if (!m_telemetry.Add(record, NextPictureMs())) Fail(m_telemetry.LastErrorText());
+  if (!m_telemetry.Add(record, NextPictureMs())) Fail(m_telemetry.LastError());
 }
 
 std::int64_t CRecordCtx::NextPictureMs() const {
@@ -142,7 +142,7 @@ bool CRecordCtx::OpenPart(const RecordFrameHeader& header) {
   // A frame rate of 0 would make a file that no player can time.
   const double rate = header.FrameRate() > 0 ? header.FrameRate() : m_controller->m_defaultFrameRate.load();
   if (!m_avi.CreateForWrite(m_base + ".avi", m_size.width, m_size.height, rate)) {
-    Fail(m_avi.LastErrorText());
+    Fail(m_avi.LastError());
     return false;
   }
   m_gather.Reset();
@@ -155,7 +155,7 @@ bool CRecordCtx::OpenPart(const RecordFrameHeader& header) {
   held.swap(m_held);
   for (const ObdRecord& record : held) {
     if (!m_telemetry.Add(record, 0)) {
-      Fail(m_telemetry.LastErrorText());
+      Fail(m_telemetry.LastError());
       return false;
     }
   }
@@ -166,15 +166,15 @@ void CRecordCtx::ClosePart() {
   if (m_avi.IsOpen()) {
     CPictureGather::Sample last;
     if (m_gather.Flush(&last) && !m_avi.WriteVideo(last.data, last.size, last.key))
-      Job().Fail(m_avi.LastErrorText());
+      Job().Fail(m_avi.LastError());
     if (Job().Failed() || m_bytes <= kEmptyPartBytes) {
       m_avi.Abandon();
       m_telemetry.Abandon();
     } else if (!m_avi.Close()) {
-      Job().Fail(m_avi.LastErrorText());
+      Job().Fail(m_avi.LastError());
       m_telemetry.Abandon();
     } else if (!m_telemetry.Commit()) {
-      Job().Fail(m_telemetry.LastErrorText());
+      Job().Fail(m_telemetry.LastError());
       RemoveFile(m_base + ".avi");  // a part is kept whole or not at all
     } else {
       ++m_partCount;

@@ -51,6 +51,6 @@ bool SaveSnapshotImage(const QImage& picture, const SnapshotRequest& request, in
   }
   AtomicFile file;
   if (file.Create(path) && file.Write(bytes.constData(), std::size_t(bytes.size())) && file.Commit()) return true;
-  if (error) *error = file.LastErrorText();
+  if (error) *error = file.LastError();
   return false;
 }

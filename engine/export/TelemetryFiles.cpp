@@ -9,13 +9,13 @@ void CTelemetryFiles::BeginPart(const std::string& base, const TelemetryUnits& u
 
 bool CTelemetryFiles::Open(AtomicFile& file, const std::string& path) {
   if (file.Create(path)) return true;
-  m_error = file.LastErrorText();
+  m_error = file.LastError();
   return false;
 }
 
 bool CTelemetryFiles::Write(AtomicFile& file, const std::string& text) {
   if (file.Write(text.data(), text.size())) return true;
-  m_error = file.LastErrorText();
+  m_error = file.LastError();
   return false;
 }
 
@@ -51,7 +51,7 @@ bool CTelemetryFiles::Commit() {
     if (f->Commit()) {
       renamed.push_back(f->FinalPath());
     } else {
-      m_error = f->LastErrorText();
+      m_error = f->LastError();
       ok = false;
     }
   }

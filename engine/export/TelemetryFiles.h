@@ -28,7 +28,7 @@ class CTelemetryFiles {
   // Writes the last cues (over one second) and renames both files.
   bool Commit();
   void Abandon();
-  std::string LastErrorText() const { return m_error; }
+  std::string LastError() const { return m_error; }
 
  private:
   bool Open(AtomicFile& file, const std::string& path);

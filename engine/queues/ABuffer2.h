@@ -18,11 +18,11 @@ class CABuffer2 : public CBuffer {
 
   explicit CABuffer2(int maxRecords = kDefaultMaxRecords) : CBuffer(maxRecords) {}
 
-  bool Push(MediaPacket* cursor, const CMyThread* producer = nullptr) override;
-  bool Pop(MediaPacket* out) override;
+  [[nodiscard]] bool Push(MediaPacket* cursor, const CMyThread* producer = nullptr) override;
+  [[nodiscard]] bool Pop(MediaPacket* out) override;
 
   void SetNoDrop(bool on);
-  bool NoDrop() const;
+  [[nodiscard]] bool NoDrop() const;
 
  private:
   // Guarded by m_lock.

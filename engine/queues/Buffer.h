@@ -48,9 +48,9 @@ class CBuffer {
   // Appends a copy of the cursor record and moves the cursor's data past its
   // payload. False (nothing appended, cursor unchanged) when the record
   // cannot be queued now.
-  virtual bool Push(MediaPacket* cursor, const CMyThread* producer = nullptr);
+  [[nodiscard]] virtual bool Push(MediaPacket* cursor, const CMyThread* producer = nullptr);
   // The next record, which then stays the first element. False when none waits.
-  virtual bool Pop(MediaPacket* out);
+  [[nodiscard]] virtual bool Pop(MediaPacket* out);
   virtual void Clear();
 
   // Where the producer copies its next |n| bytes. The cursor's data and size
@@ -64,8 +64,8 @@ class CBuffer {
   std::uint64_t UsedBytes() const;  // payload bytes of the records waiting
   std::uint32_t MaxPacketSize() const;
   int MaxRecords() const { return m_maxRecords; }
-  bool IsReleased() const;
-  bool IsBlocking() const;
+  [[nodiscard]] bool IsReleased() const;
+  [[nodiscard]] bool IsBlocking() const;
   std::size_t RingSize() const;
   const std::uint8_t* RingBase() const;
 
@@ -80,11 +80,11 @@ class CBuffer {
   bool AppendInRingLocked(const MediaPacket& record);
   void EraseLocked(std::size_t first, std::size_t last);  // [first, last)
   void RecountUsedLocked();
-  bool IsFullLocked() const { return int(m_list.size()) >= m_maxRecords; }
+  [[nodiscard]] bool IsFullLocked() const { return int(m_list.size()) >= m_maxRecords; }
   // Waits in bounded steps while the list is full and blocking is on.
   void WaitWhileFullLocked(std::unique_lock<std::mutex>& lock, const CMyThread* producer);
   void WakeProducerLocked();
-  bool InRing(const std::uint8_t* p, std::size_t n) const;
+  [[nodiscard]] bool InRing(const std::uint8_t* p, std::size_t n) const;
 
   const int m_maxRecords;
 
@@ -100,7 +100,7 @@ class CBuffer {
   std::deque<MediaPacket> m_list;
 
  private:
-  bool Overlaps(const std::uint8_t* a, const std::uint8_t* b, const std::vector<MediaPacket>* alsoKeep) const;
+  [[nodiscard]] bool Overlaps(const std::uint8_t* a, const std::uint8_t* b, const std::vector<MediaPacket>* alsoKeep) const;
   void AppendLocked(const MediaPacket& record);
   std::uint8_t* TakeTrailerSlot();
   void ReleaseRecord(const MediaPacket& record);

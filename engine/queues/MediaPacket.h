@@ -23,10 +23,10 @@ enum PacketType : std::int32_t {
   kPacketTrailer = 81,       // a 512-byte chunk trailer
 };
 
-inline bool IsG726Packet(std::int32_t type) { return (type >= 32 && type <= 35) || (type >= 48 && type <= 51); }
+[[nodiscard]] inline bool IsG726Packet(std::int32_t type) { return (type >= 32 && type <= 35) || (type >= 48 && type <= 51); }
 // 16, 24, 32 or 40 kbit/s for a G.726 type; 0 otherwise.
 inline int G726Kbits(std::int32_t type) { return IsG726Packet(type) ? 16 + 8 * (type & 3) : 0; }
-inline bool IsPicturePacket(std::int32_t type) {
+[[nodiscard]] inline bool IsPicturePacket(std::int32_t type) {
   return type == kPacketKey || type == kPacketNonKey || type == kPacketDecodeAlways;
 }
 

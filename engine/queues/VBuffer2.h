@@ -22,8 +22,8 @@ class CVBuffer2 : public CBuffer {
   // stream jumped).
   void CloseGroup();
   // Applies the group rules; true whatever happened (a refused record is dropped).
-  bool Push(MediaPacket* cursor, const CMyThread* producer = nullptr) override;
-  bool Pop(MediaPacket* out) override;
+  [[nodiscard]] bool Push(MediaPacket* cursor, const CMyThread* producer = nullptr) override;
+  [[nodiscard]] bool Pop(MediaPacket* out) override;
   // Appends a record whose payload already lies in the ring (backward play
   // queues the records of a group it has read). A queue waiting for a group
   // start takes the record as the start of one.

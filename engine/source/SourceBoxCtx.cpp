@@ -280,7 +280,7 @@ CSourceBoxCtx::WalkEnd CSourceBoxCtx::Walk(const std::vector<const LoadedEntry*>
       }
       if (!ReadChunk(entry, at->chunk, last)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        const std::string why = "Cannot read the source: " + m_reader.LastErrorText();
+        const std::string why = "Cannot read the source: " + m_reader.LastError();
         if (IsRawBackup()) {
           m_backup.NoteSourceFailure(why);
           return WalkEnd::WriteFailed;

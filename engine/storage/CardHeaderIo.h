@@ -14,14 +14,14 @@ int BlockCountForSize(std::int64_t diskBytes);
 
 // A fresh header for the open disk (host order, check word computed).
 void FillCardHeader(CStoReader& disk, CardHeader* out, std::uint32_t cardId);
-bool BuildCardHeader(int drive, CardHeader* out, std::uint32_t cardId);
+[[nodiscard]] bool BuildCardHeader(int drive, CardHeader* out, std::uint32_t cardId);
 // One copy. Invalid: false, and the output holds a fresh header with card id 10000.
-bool ReadCardHeaderCopy(CStoReader& disk, CardHeader* out, std::int64_t offset);
+[[nodiscard]] bool ReadCardHeaderCopy(CStoReader& disk, CardHeader* out, std::int64_t offset);
 // Both copies: true only when both are valid (copy 2 wins when the ids differ).
-bool ReadCardHeader(int drive, CardHeader* out);
-bool ReadCardHeader(CStoReader& disk, CardHeader* out);
+[[nodiscard]] bool ReadCardHeader(int drive, CardHeader* out);
+[[nodiscard]] bool ReadCardHeader(CStoReader& disk, CardHeader* out);
 // One copy at the offset, card order with a fresh check word.
-bool WriteCardHeader(int drive, const CardHeader& header, std::int64_t offset);
-bool WriteCardHeader(CStoReader& disk, const CardHeader& header, std::int64_t offset);
+[[nodiscard]] bool WriteCardHeader(int drive, const CardHeader& header, std::int64_t offset);
+[[nodiscard]] bool WriteCardHeader(CStoReader& disk, const CardHeader& header, std::int64_t offset);
 
 constexpr std::uint32_t kFallbackCardId = 10000;

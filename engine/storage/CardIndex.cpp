@@ -103,7 +103,7 @@ const LoadedEntry* CCardIndex::ReadCardIndex(const SourceLocation& where) {
   if (isCard) {
     name = "disk " + std::to_string(where.drive);
     if (!m_reader.OpenDrive(where.drive, CStoReader::kRead))
-      return Fail("cannot open " + name + ": " + m_reader.LastErrorText());
+      return Fail("cannot open " + name + ": " + m_reader.LastError());
     if (!ReadCardHeader(m_reader, &m_header))
       return Fail(name + " is not a recorder card: its header copies at " + Hex(card::kHeaderCopy1) +
                   " and " + Hex(card::kHeaderCopy2) + " are missing or damaged");
@@ -116,7 +116,7 @@ const LoadedEntry* CCardIndex::ReadCardIndex(const SourceLocation& where) {
   } else if (IsBackupFileType(where.type)) {
     name = where.path;
     if (!m_reader.OpenFile(where.path, CStoReader::kRead))
-      return Fail("cannot open " + name + ": " + m_reader.LastErrorText());
+      return Fail("cannot open " + name + ": " + m_reader.LastError());
     count = sdfile::kIndexSlots;
     if (!EnsureBuffer(count)) return Fail("out of memory for the index of " + name);
     if (where.type != kSourceSdFile) m_ringPos = 0;
@@ -128,14 +128,14 @@ const LoadedEntry* CCardIndex::ReadCardIndex(const SourceLocation& where) {
 
   const std::int64_t index1 = isCard ? card::kIndexCopy1 : 0;
   if (!ReadCopy(index1, copy1.first, count))
-    return Fail("cannot read the index of " + name + " at " + Hex(index1) + ": " + m_reader.LastErrorText());
+    return Fail("cannot read the index of " + name + " at " + Hex(index1) + ": " + m_reader.LastError());
   std::vector<LoadedEntry*> list1, list2;
   ParseIndexEntries(copy1, count, isCard, &list1);
 
   if (isCard) {
     if (!ReadCopy(card::kIndexCopy2, copy2.first, count))
       return Fail("cannot read the second index copy of " + name + " at " + Hex(card::kIndexCopy2) + ": " +
-                  m_reader.LastErrorText());
+                  m_reader.LastError());
     ParseIndexEntries(copy2, count, isCard, &list2);
     if (!MergeIndexCopies(list1, list2)) return Fail(name + " holds no recordings");
   } else {

@@ -33,7 +33,7 @@ struct LoadedEntry {
 
   TimeSeconds Start() const { return CardTimeToTime(rec.startTime); }
   TimeSeconds End() const { return CardTimeToTime(rec.endTime); }
-  bool IsOpen() const { return rec.lastChunkSeq == 0; }
+  [[nodiscard]] bool IsOpen() const { return rec.lastChunkSeq == 0; }
 };
 
 struct SourceLocation {
@@ -68,10 +68,10 @@ class CCardIndex {
     std::int64_t dataBase = 0;
   };
 
-  bool EnsureBuffer(int count);
-  bool ReadCopy(std::int64_t position, int bufferSlot, int count);
+  [[nodiscard]] bool EnsureBuffer(int count);
+  [[nodiscard]] bool ReadCopy(std::int64_t position, int bufferSlot, int count);
   bool ParseIndexEntries(const Copy& copy, int count, bool card, std::vector<LoadedEntry*>* list);
-  bool MergeIndexCopies(std::vector<LoadedEntry*>& list1, std::vector<LoadedEntry*>& list2);
+  [[nodiscard]] bool MergeIndexCopies(std::vector<LoadedEntry*>& list1, std::vector<LoadedEntry*>& list2);
   void AppendSpeculativeEntry();
   const LoadedEntry* Fail(const std::string& why);
 

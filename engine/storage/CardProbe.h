@@ -6,4 +6,4 @@
 
 #include "engine/storage/StoReader.h"
 
-bool ProbeOlderLayout(CStoReader& reader, int drive);
+[[nodiscard]] bool ProbeOlderLayout(CStoReader& reader, int drive);

@@ -131,13 +131,13 @@ void InitIndexEntry(BlockIndexEntry* entry, std::uint32_t blockSeq, std::uint8_t
                     std::uint8_t newestMark, std::uint32_t cardId);
 
 // Tests on the record as stored (card order).
-bool IsValidIndexEntry(const BlockIndexEntry& stored, std::uint32_t cardId);
-bool IsValidChunkTrailer(const ChunkTrailer& stored, std::uint32_t cardId);
-bool HasMagic(const void* record, const std::uint8_t magic[4]);
+[[nodiscard]] bool IsValidIndexEntry(const BlockIndexEntry& stored, std::uint32_t cardId);
+[[nodiscard]] bool IsValidChunkTrailer(const ChunkTrailer& stored, std::uint32_t cardId);
+[[nodiscard]] bool HasMagic(const void* record, const std::uint8_t magic[4]);
 
 // The trailer's GPS text, never read past its 160 bytes.
 std::string TrailerText(const ChunkTrailer& trailer);
 // The field counts as empty when bytes 344 and 424 are both 0.
-bool TrailerTextEmpty(const ChunkTrailer& trailer);
+[[nodiscard]] bool TrailerTextEmpty(const ChunkTrailer& trailer);
 // Sample count as readers use it: at most 50.
 int SampleCount(const ChunkTrailer& trailer);

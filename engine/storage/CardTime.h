@@ -35,9 +35,9 @@ long TimeZoneBias();
 // recorder wrote it: the exact inverse of CardTimeToTime, the fields that
 // TimeToCardTime(t - TimeZoneBias()) stores. Daylight saving is never
 // applied, as CardTimeToTime never takes it out. False when out of range.
-bool CardTimeFields(TimeSeconds t, std::tm* out);
+[[nodiscard]] bool CardTimeFields(TimeSeconds t, std::tm* out);
 // strftime of CardTimeFields; empty when they cannot be had. Every place
 // that shows or writes a card-derived time formats it here, never with
 // localtime (which adds an hour in summer).
 std::string FormatCardTime(TimeSeconds t, const char* format);
-bool IsZero(const CardTime& t);
+[[nodiscard]] bool IsZero(const CardTime& t);

@@ -48,4 +48,4 @@ constexpr std::size_t kObdFullRecordSize = 28;
 // Fills `out` from the record. False (and `out` cleared, time 0) when the
 // record is shorter than its required fields or a required digit is not
 // hexadecimal. Never reads past `size` bytes. Any thread.
-bool DecodeObdRecord(const std::uint8_t* record, std::size_t size, TimeSeconds chunkTime, ObdRecord* out);
+[[nodiscard]] bool DecodeObdRecord(const std::uint8_t* record, std::size_t size, TimeSeconds chunkTime, ObdRecord* out);

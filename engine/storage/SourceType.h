@@ -20,5 +20,5 @@ enum SourceType : int {
   kSourceTsFile = 13,  // ".ts", read as ".sd"
 };
 
-inline bool IsBackupFileType(SourceType t) { return t == kSourceSdFile || t == kSourceTsFile; }
-inline bool IsPlayableType(SourceType t) { return t == kSourceCard || IsBackupFileType(t); }
+[[nodiscard]] inline bool IsBackupFileType(SourceType t) { return t == kSourceSdFile || t == kSourceTsFile; }
+[[nodiscard]] inline bool IsPlayableType(SourceType t) { return t == kSourceCard || IsBackupFileType(t); }

@@ -61,7 +61,7 @@ void CStoReader::Close() {
   m_position = 0;
 }
 
-std::string CStoReader::LastErrorText() const {
+std::string CStoReader::LastError() const {
   if (!m_openError.empty()) return m_openError;
-  return m_device.LastErrorText();
+  return m_device.LastError();
 }

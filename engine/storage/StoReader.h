@@ -25,25 +25,25 @@ class CStoReader {
   CStoReader& operator=(const CStoReader&) = delete;
 
   // Disk N (0..9) of the disk registry ("tov2://N").
-  bool OpenDrive(int number, unsigned access);
+  [[nodiscard]] bool OpenDrive(int number, unsigned access);
   // With write access a missing file is created; an existing one is opened
   // as it stands, never truncated.
-  bool OpenFile(const std::string& path, unsigned access);
-  bool Seek(std::int64_t offset, Origin origin = kBegin, std::int64_t* position = nullptr);
-  bool Read(void* buffer, std::size_t count);
-  bool Write(const void* buffer, std::size_t count);
+  [[nodiscard]] bool OpenFile(const std::string& path, unsigned access);
+  [[nodiscard]] bool Seek(std::int64_t offset, Origin origin = kBegin, std::int64_t* position = nullptr);
+  [[nodiscard]] bool Read(void* buffer, std::size_t count);
+  [[nodiscard]] bool Write(const void* buffer, std::size_t count);
   void Close();
-  bool IsOpen() const { return m_device.IsOpen(); }
+  [[nodiscard]] bool IsOpen() const { return m_device.IsOpen(); }
 
-  bool GetGeometry(DiskGeometry* out) const { return m_device.Geometry(out); }
+  [[nodiscard]] bool GetGeometry(DiskGeometry* out) const { return m_device.Geometry(out); }
   std::int64_t Position() const { return m_position; }
   std::int64_t Size() const { return m_device.Size(); }
-  bool Sync() { return m_device.Sync(); }
+  [[nodiscard]] bool Sync() { return m_device.Sync(); }
   void StartWriteback(std::int64_t offset, std::int64_t length) { m_device.StartWriteback(offset, length); }
   // The disk or file itself, for what the record routines do not cover.
   BlockDevice& Device() { return m_device; }
   // What the last failure was, for a message to the user.
-  std::string LastErrorText() const;
+  std::string LastError() const;
 
  private:
   BlockDevice m_device;

@@ -31,12 +31,12 @@ RepairResult Result(RepairOutcome outcome, std::string text, std::string detail 
 bool TableMatches(const std::string& path, const std::vector<std::uint8_t>& image, std::string* error) {
   BlockDevice disk;
   if (!disk.Open(path, BlockDevice::Access::Read)) {
-    *error = disk.LastErrorText();
+    *error = disk.LastError();
     return false;
   }
   std::vector<std::uint8_t> sector(std::max<std::uint32_t>(disk.SectorSize(), 512));
   if (!disk.ReadAt(sector.data(), sector.size(), 0)) {
-    *error = disk.LastErrorText();
+    *error = disk.LastError();
     return false;
   }
   return std::memcmp(sector.data() + kTableOffset, image.data() + kTableOffset, kTableBytes) == 0;
@@ -63,14 +63,14 @@ WriteStatus WriteImage(const std::string& path, const std::vector<std::uint8_t>&
                        std::string* error) {
   BlockDevice disk;
   if (!disk.Open(path, BlockDevice::Access::ReadWriteExclusive)) {
-    *error = disk.LastErrorText();
+    *error = disk.LastError();
     return WriteStatus::NotOpened;
   }
   const std::vector<std::uint8_t> zeros(kWipeBytes, 0);
   const bool ok = (!wipeFirst || disk.WriteAt(zeros.data(), zeros.size(), 0)) &&
                   disk.WriteAt(image.data(), image.size(), 0) && disk.Sync();
   if (!ok) {
-    *error = disk.LastErrorText();
+    *error = disk.LastError();
     return WriteStatus::ShortWrite;
   }
   disk.RereadPartitions();  // the kernel's view of the new table; a refusal changes nothing written

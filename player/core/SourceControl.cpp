@@ -141,7 +141,8 @@ bool SourceControl::OpenCardSource(const std::string& text) {
 bool SourceControl::RepairHead(const std::string& text, int disk, bool check) {
   if (!m_image) return false;
   int programDisk = -1;
-  GetPhysicalDriveNumber(g_appConfig.ProgramFolder(), &programDisk, nullptr);
+  // -1 stays when the program runs from no listed disk.
+  (void)GetPhysicalDriveNumber(g_appConfig.ProgramFolder(), &programDisk, nullptr);
   RepairPrompts prompts{[this](const std::string& q) { return m_ui.AskYesNo(Tr(q.c_str())); }};
   const RepairResult r = RepairCardHead({disk, check, programDisk}, m_image(), prompts);
   if (r.outcome == RepairOutcome::Unchanged || r.outcome == RepairOutcome::Declined) return r.Succeeded();

@@ -40,8 +40,8 @@ const std::int64_t kFormatSentinels[] = {card::kHeaderCopy1 - kMiB, card::kDataS
 std::vector<std::uint8_t> ReadBytes(const std::string& path, std::int64_t offset, std::size_t n) {
   BlockDevice d;
   std::vector<std::uint8_t> out(n);
-  EXPECT_TRUE(d.Open(path, BlockDevice::Access::Read)) << d.LastErrorText();
-  EXPECT_TRUE(d.ReadAt(out.data(), n, offset)) << d.LastErrorText();
+  EXPECT_TRUE(d.Open(path, BlockDevice::Access::Read)) << d.LastError();
+  EXPECT_TRUE(d.ReadAt(out.data(), n, offset)) << d.LastError();
   return out;
 }
 

@@ -51,7 +51,7 @@ TEST(AviFile, PlayersReadTheCopiedStreamAndSoundAsWritten) {
   ASSERT_TRUE(avi.CreateForWrite(path, 352, 288, 25));
   WriteStream(avi, pictures, 25, pcm);
   EXPECT_FALSE(fs::exists(path)) << "the file keeps a temporary name until it is complete";
-  ASSERT_TRUE(avi.Close()) << avi.LastErrorText();
+  ASSERT_TRUE(avi.Close()) << avi.LastError();
   EXPECT_EQ(dir.Entries(), std::set<std::string>{"trip1.avi"}) << "no temporary file is left";
 
   const ProbedAvi p = ProbeAvi(path);
@@ -106,7 +106,7 @@ TEST(AviFile, RefusesWhatCannotMakeAValidFileAndAbandonsWithoutTrace) {
   EXPECT_FALSE(avi.CreateForWrite(dir.File("a.avi"), 352, 288, 0)) << "frame rate 0";
   EXPECT_FALSE(avi.CreateForWrite(dir.File("a.avi"), 0, 288, 25));
   EXPECT_FALSE(avi.CreateForWrite(dir.File("missing/a.avi"), 352, 288, 25));
-  EXPECT_FALSE(avi.LastErrorText().empty());
+  EXPECT_FALSE(avi.LastError().empty());
   EXPECT_FALSE(avi.WriteVideo("x", 1, true)) << "nothing is open";
 
   ASSERT_TRUE(avi.CreateForWrite(dir.File("b.avi"), 352, 288, 25));

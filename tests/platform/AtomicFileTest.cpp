@@ -28,7 +28,7 @@ void WriteText(const std::string& path, const std::string& text) { std::ofstream
 // The temporary name a write of `finalPath` starts with in this process.
 std::string FirstTemporaryName(const std::string& finalPath) {
   AtomicFile probe;
-  EXPECT_TRUE(probe.Create(finalPath)) << probe.LastErrorText();
+  EXPECT_TRUE(probe.Create(finalPath)) << probe.LastError();
   const std::string temp = probe.TemporaryPath();
   probe.Abandon();
   return temp;
@@ -69,10 +69,10 @@ TEST(AtomicFile, PlantedLinkAtTheTemporaryNameIsNotFollowed) {
     ASSERT_EQ(::symlink(victim.c_str(), link.c_str()), 0);
 
     AtomicFile file;
-    ASSERT_TRUE(file.Create(final)) << file.LastErrorText();
+    ASSERT_TRUE(file.Create(final)) << file.LastError();
     EXPECT_NE(file.TemporaryPath(), link);
     ASSERT_TRUE(file.Write("new bytes", 9));
-    ASSERT_TRUE(file.Commit()) << file.LastErrorText();
+    ASSERT_TRUE(file.Commit()) << file.LastError();
 
     EXPECT_EQ(Text(final), "new bytes");
     EXPECT_FALSE(fs::is_symlink(final));
@@ -125,7 +125,7 @@ TEST(AtomicFile, TemporaryFilesOfRunningWritesAreKept) {
   ASSERT_TRUE(running.Write("part", 4));
   std::string error;
   ASSERT_TRUE(WriteFileAtomic(dir.File("trip.srt"), "1\n", &error)) << error;
-  ASSERT_TRUE(running.Commit()) << running.LastErrorText();
+  ASSERT_TRUE(running.Commit()) << running.LastError();
 
   ASSERT_EQ(write(toChild[1], "g", 1), 1);
   int status = 0;

@@ -43,7 +43,7 @@ TEST(DiskAccess, BlockDeviceReportsARealRefusal) {
   const std::optional<std::string> result = RunAsNobody([&] {
     BlockDevice dev;
     const bool opened = dev.Open(path, BlockDevice::Access::Read);
-    return (opened ? "opened" : dev.LastErrorText()) + "\n--\n" + ReadRefusal(path);
+    return (opened ? "opened" : dev.LastError()) + "\n--\n" + ReadRefusal(path);
   });
   ASSERT_TRUE(result);
   const std::string text = *result;

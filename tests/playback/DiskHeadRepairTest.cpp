@@ -224,7 +224,7 @@ TEST(DiskHeadRepair, RealDevicesShortAndMounted) {
   EXPECT_NE(r.detail.find("is mounted at " + at), std::string::npos) << r.detail;
   BlockDevice exclusive;
   EXPECT_FALSE(exclusive.Open(loop.device(), BlockDevice::Access::ReadWriteExclusive));
-  EXPECT_NE(exclusive.LastErrorText().find("in use"), std::string::npos);
+  EXPECT_NE(exclusive.LastError().find("in use"), std::string::npos);
   umount(at.c_str());
   SetUdevSource(nullptr);
   ClearDisks();

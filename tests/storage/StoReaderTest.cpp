@@ -25,7 +25,7 @@ TEST(StoReader, OpensOnlyDisksTheRegistryKnows) {
   EXPECT_FALSE(r.OpenDrive(10, CStoReader::kRead));
   EXPECT_FALSE(r.OpenDrive(-1, CStoReader::kRead));
   EXPECT_FALSE(r.OpenDrive(4, CStoReader::kRead)) << "unmapped";
-  EXPECT_NE(r.LastErrorText().find("disk 4"), std::string::npos);
+  EXPECT_NE(r.LastError().find("disk 4"), std::string::npos);
   MapDisk(4, dir.File("disk.img"));
   EXPECT_TRUE(r.OpenDrive(4, CStoReader::kRead));
   EXPECT_TRUE(r.IsOpen());
@@ -79,6 +79,6 @@ TEST(StoReader, MissingFileOpensForWritingOnlyAndSaysWhy) {
   TempDir dir;
   CStoReader r;
   EXPECT_FALSE(r.OpenFile(dir.File("none.sd"), CStoReader::kRead));
-  EXPECT_NE(r.LastErrorText().find("none.sd"), std::string::npos);
+  EXPECT_NE(r.LastError().find("none.sd"), std::string::npos);
   EXPECT_TRUE(r.OpenFile(dir.File("new.sd"), CStoReader::kReadWrite));
 }

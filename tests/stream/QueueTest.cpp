@@ -273,10 +273,10 @@ TEST(QueueTest, TrailerPacketsAreCopiesAndEndPacketsNeedNoPayload) {
   std::uint8_t trailer[512];
   std::memset(trailer, 0xA5, sizeof trailer);
   MediaPacket t{trailer, 512, kPacketTrailer, 3};
-  q.Push(&t);
+  ASSERT_TRUE(q.Push(&t));
   std::memset(trailer, 0, sizeof trailer);  // the source reuses its trailer at once
   MediaPacket end{nullptr, 0, kPacketEnd};
-  q.Push(&end);
+  ASSERT_TRUE(q.Push(&end));
   MediaPacket p;
   ASSERT_TRUE(q.Pop(&p));
   ASSERT_TRUE(q.Pop(&p));
