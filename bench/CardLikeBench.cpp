@@ -7,61 +7,30 @@
 //   cardlike_<how>_<speed>_requests_per_mib   read requests per MiB read
 
 #include <chrono>
-#include <memory>
 #include <thread>
 
 #include "bench/Bench.h"
-#include "engine/audio/AudioCtx.h"
+#include "bench/EightChannels.h"
 #include "engine/controller/EngineApi.h"
-#include "engine/controller/EngineMessages.h"
-#include "engine/controller/NlpCtrl.h"
-#include "engine/present/HeadlessSurface.h"
+#include "engine/storage/CardIndex.h"
 #include "platform/ReadPacing.h"
 #include "tests/support/TempDir.h"
 #include "tools/fixture/StreamFixture.h"
 
 namespace {
-constexpr int kChannels = 8;
-constexpr int kSeconds = 96;
 constexpr int kChunksPerSecond = 8 * 12;  // 12 chunks (190 KB) a second a channel
+constexpr int kSeconds = 9 * 1024 / kChunksPerSecond;
 
 const StreamFixture& CardLikeFixture() {
-  static const StreamFixture fixture = [] {
-    StreamFixture f;
-    f.card.blockCount = 16;
-    f.card.prepared = MakeWall(2026, 5, 1, 9, 30, 0);
-    StreamRunSpec spec;
-    spec.blocks = BlockRun{0, 1, 1, MakeWall(2026, 5, 14, 9, 0, 0), 9, kSeconds * kChunksPerSecond / 9, kChannels,
-                           kChunksPerSecond};
-    for (int c = 0; c < kChannels; ++c) spec.channels.push_back({c, 9, 1400});
-    AddStreamRun(spec, &f);
-    return f;
-  }();
+  static const StreamFixture fixture = EightChannelRecording(9, 1024, kChunksPerSecond, 1400);
   return fixture;
 }
 
-struct Player {
-  RecordingMessageTarget messages;
-  CNlpCtrl* ctrl = EngCreate();
-  std::vector<std::unique_ptr<CHeadlessSurface>> surfaces;
-
-  explicit Player(const std::string& path) {
-    EngSetNotifyWindow(ctrl, &messages, 0);
-    for (int c = 0; c < kChannels; ++c) {
-      surfaces.push_back(std::make_unique<CHeadlessSurface>());
-      EngSetChannelWindow(ctrl, surfaces.back().get(), c);
-    }
-    ctrl->CreateChannels();
-    for (int c = 0; c < kChannels; ++c) ctrl->AudioThread(c)->SetSinkKind(AudioSinkKind::Null);
-    EngOpenSource(ctrl, path);
-  }
-  ~Player() { EngDestroy(ctrl); }
-  // Card time of channel 0's newest picture; -1 before one.
-  std::int64_t Shown() const {
-    const auto records = surfaces[0]->Records();
-    return records.empty() ? -1 : records.back().channelTime;
-  }
-};
+// Card time of channel 0's newest picture; -1 before one.
+std::int64_t Shown(const EnginePlayer& p) {
+  const auto records = p.surfaces[0]->Records();
+  return records.empty() ? -1 : records.back().channelTime;
+}
 
 struct Figures {
   double multiple = 0;
@@ -71,20 +40,20 @@ struct Figures {
 // Plays from the start (forward) or the end (backward) and measures over
 // `wallSeconds` after a short settling.
 Figures Measure(const std::string& path, double speed, double wallSeconds) {
-  Player p(path);
+  EnginePlayer p(path);
   const LoadedEntry* first = EngReadIndex(p.ctrl);
   if (!first || !EngPlay(p.ctrl, first, 0)) return {};
   const TimeSeconds start = first->Start();
   if (speed < 0) EngSeek(p.ctrl, start + kSeconds - 2);
   EngSetSpeed(p.ctrl, speed);
   const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
-  while (p.Shown() < 0 || std::chrono::steady_clock::now() < settle) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  const std::int64_t t0 = p.Shown();
+  while (Shown(p) < 0 || std::chrono::steady_clock::now() < settle) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const std::int64_t t0 = Shown(p);
   const int n0 = p.surfaces[0]->PresentCount();
   const ReadCounts r0 = ReadCountsSoFar();
   const auto w0 = std::chrono::steady_clock::now();
   std::this_thread::sleep_for(std::chrono::duration<double>(wallSeconds));
-  const std::int64_t t1 = p.Shown();
+  const std::int64_t t1 = Shown(p);
   const int n1 = p.surfaces[0]->PresentCount();
   const ReadCounts r1 = ReadCountsSoFar();
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "bench/Bench.h"
+#include "bench/EightChannels.h"
 #include "bench/EndOfRun.h"
 #include "engine/controller/EngineApi.h"
 #include "engine/controller/EngineMessages.h"
@@ -99,18 +100,7 @@ void ExportFigures(const std::string& name, const StreamFixture& fixture, int ru
 // 64 blocks (1 GiB) of eight 1280 x 720 channels at about 6 Mbit/s each,
 // so that ffmpeg's start-ups are a small part of its time.
 const StreamFixture& LongFixture() {
-  static const StreamFixture fixture = [] {
-    constexpr int kBlocks = 64, kChunksPerSecond = 8 * 52;
-    StreamFixture f;
-    f.card.blockCount = kBlocks + 8;
-    f.card.prepared = MakeWall(2026, 5, 1, 9, 30, 0);
-    StreamRunSpec spec;
-    spec.blocks = BlockRun{0, 1, 1, MakeWall(2026, 5, 14, 9, 0, 0), kBlocks, 1024, 8, kChunksPerSecond};
-    spec.sound = true;
-    for (int c = 0; c < 8; ++c) spec.channels.push_back({c, 9, 5600, true});
-    AddStreamRun(spec, &f);
-    return f;
-  }();
+  static const StreamFixture fixture = EightChannelRecording(64, 1024, 8 * 52, 5600, true);
   return fixture;
 }
 }  // namespace

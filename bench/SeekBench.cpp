@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "bench/Bench.h"
-#include "engine/audio/AudioCtx.h"
+#include "bench/EightChannels.h"
 #include "engine/controller/EngineApi.h"
 #include "engine/controller/EngineMessages.h"
 #include "engine/controller/NlpCtrl.h"
@@ -22,21 +22,12 @@
 
 namespace {
 constexpr int kChannels = 8;
-// Long enough that the source, which reads about ten seconds ahead, is
-// still reading at every seek (a seek after its end is not served).
-constexpr int kSeconds = 60;
 
+// 60 seconds in four blocks: long enough that the source, which reads about
+// ten seconds ahead, is still reading at every seek (a seek after its end
+// is not served).
 const StreamFixture& SeekFixture() {
-  static const StreamFixture fixture = [] {
-    StreamFixture f;
-    f.card.blockCount = 8;
-    f.card.prepared = MakeWall(2026, 5, 1, 9, 30, 0);
-    StreamRunSpec spec;
-    spec.blocks = BlockRun{0, 1, 1, MakeWall(2026, 5, 14, 9, 0, 0), 4, kSeconds * 68 / 4, kChannels, 68};
-    for (int c = 0; c < kChannels; ++c) spec.channels.push_back({c, 9, 400});
-    AddStreamRun(spec, &f);
-    return f;
-  }();
+  static const StreamFixture fixture = EightChannelRecording(4, 60 * 68 / 4, 68, 400);
   return fixture;
 }
 
@@ -69,24 +60,13 @@ void SeekFigures(const std::string& name, const ReadPace& pace) {
   TempDir dir;
   std::string error;
   if (!WriteSdFile(f.card, dir.File("seek.sd"), true, &error)) return Report(name + "_failed", 0);
-  RecordingMessageTarget messages;
-  CNlpCtrl* ctrl = EngCreate();
-  EngSetNotifyWindow(ctrl, &messages, 0);
-  std::vector<std::unique_ptr<CHeadlessSurface>> surfaces;
-  for (int c = 0; c < kChannels; ++c) {
-    surfaces.push_back(std::make_unique<CHeadlessSurface>());
-    EngSetChannelWindow(ctrl, surfaces.back().get(), c);
-  }
-  ctrl->CreateChannels();
-  for (int c = 0; c < kChannels; ++c) ctrl->AudioThread(c)->SetSinkKind(AudioSinkKind::Null);
-  EngOpenSource(ctrl, dir.File("seek.sd"));
+  EnginePlayer player(dir.File("seek.sd"));
+  CNlpCtrl* ctrl = player.ctrl;
+  auto& surfaces = player.surfaces;
   const LoadedEntry* first = EngReadIndex(ctrl);
-  if (!first || !EngPlay(ctrl, first, 0)) {
-    EngDestroy(ctrl);
-    return Report(name + "_failed", 0);
-  }
+  if (!first || !EngPlay(ctrl, first, 0)) return Report(name + "_failed", 0);
   SetReadPace(pace);
-  const TimeSeconds start = CardTimeToTime(WallToCardTime(MakeWall(2026, 5, 14, 9, 0, 0)));
+  const TimeSeconds start = CardTimeToTime(WallToCardTime(EightChannelStart()));
   while (surfaces[kChannels - 1]->PresentCount() < 25) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   std::vector<double> latencies;
   for (int target : {12, 4, 20, 9, 28, 16, 36, 24, 44, 30}) {
@@ -116,7 +96,6 @@ void SeekFigures(const std::string& name, const ReadPace& pace) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
   SetReadPace({});
-  EngDestroy(ctrl);
   if (latencies.empty()) return Report(name + "_failed", 0);
   std::sort(latencies.begin(), latencies.end());
   const double median = latencies[latencies.size() / 2], worst = latencies.back();
