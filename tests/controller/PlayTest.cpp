@@ -60,6 +60,15 @@ struct Player : Engine {
     const auto n = Numbers(c);
     return n.empty() ? -1 : n.back();
   }
+  // Until channel 0 has shown, after its first `from` pictures, one within
+  // 60 of `number`.
+  bool WaitForNumberNear(int number, std::size_t from) const {
+    return WaitUntil([&] {
+      const auto n = Numbers(0);
+      return std::any_of(n.begin() + long(std::min(from, n.size())), n.end(),
+                         [&](int k) { return std::abs(k - number) < 60; });
+    });
+  }
 };
 
 int PictureCount(const FixtureChannel& ch) {
@@ -214,12 +223,12 @@ TEST(Play, PauseSnapshotsSeekSpeedDirectionStepsAndVolume) {
   EngSetVolume(p.ctrl, -2699, 0);
   EXPECT_EQ(p.ctrl->AudioThread(0)->Sink()->Volume(), -2699);
 
-  // Paused, nothing moves; snapshots take what each channel shows.
-  EngPause(p.ctrl, true);
-  Sleep(200);
+  // Paused, nothing moves but the picture in hand and the one being
+  // decoded; snapshots take what each channel shows.
   const int paused = p.Shown(0);
-  Sleep(400);
-  EXPECT_LE(p.Shown(0), paused + 1) << "no pictures while paused";
+  EngPause(p.ctrl, true);
+  Sleep(600);
+  EXPECT_LE(p.Shown(0), paused + 2) << "no pictures while paused";
   const std::string prefix = dir.File("Snapshot/img-2026-05-14-08-12-05_Ch");
   ASSERT_EQ(EngSnapshot(p.ctrl, 0, 0, 255, prefix), 1) << EngGetLastError(p.ctrl);
   for (int c = 1; c <= 8; ++c) EXPECT_TRUE(fs::exists(prefix + std::to_string(c) + ".bmp")) << c;
@@ -243,15 +252,22 @@ TEST(Play, PauseSnapshotsSeekSpeedDirectionStepsAndVolume) {
 
   // A seek: the play time is the target until the source has reached it.
   const TimeSeconds target = start + 60;
+  const std::size_t beforeSeek = p.Numbers(0).size();
   EngSeek(p.ctrl, target);
   EXPECT_EQ(EngGetPlayTime(p.ctrl, 0), target);
-  ASSERT_TRUE(WaitUntil([&] { return std::abs(p.LastNumber(0) - 60 * 25) < 60; })) << p.LastNumber(0);
+  ASSERT_TRUE(p.WaitForNumberNear(60 * 25, beforeSeek)) << p.LastNumber(0);
 
-  // Fast: key pictures only (a group is 25 pictures).
+  // Fast: key pictures only (a group is 25 pictures). Once one key picture
+  // follows another, every packet after them was taken at the new speed.
+  const std::size_t beforeFast = p.Numbers(0).size();
   EngSetSpeed(p.ctrl, 4.0);
-  Sleep(300);
-  const std::size_t fastFrom = p.Numbers(0).size();
-  ASSERT_TRUE(WaitUntil([&] { return p.Numbers(0).size() >= fastFrom + 4; }));
+  std::size_t fastFrom = 0;
+  ASSERT_TRUE(WaitUntil([&] {
+    const auto n = p.Numbers(0);
+    for (std::size_t i = std::max<std::size_t>(beforeFast, 1); i < n.size() && !fastFrom; ++i)
+      if (n[i - 1] % 25 == 0 && n[i] == n[i - 1] + 25) fastFrom = i;
+    return fastFrom && n.size() >= fastFrom + 4;
+  })) << "a whole group skipped; from " << p.LastNumber(0);
   const auto fast = p.Numbers(0);
   for (std::size_t i = fastFrom; i < fast.size(); ++i) EXPECT_EQ(fast[i] % 25, 0) << fast[i];
 
@@ -266,14 +282,20 @@ TEST(Play, PauseSnapshotsSeekSpeedDirectionStepsAndVolume) {
     return latest;
   };
   const TimeSeconds shownBefore = latestShown();
+  const std::size_t turnFrom = p.Numbers(0).size();
   EngSetSpeed(p.ctrl, -1.0);
   const TimeSeconds turn = p.ctrl->m_seekTarget.load();
   const TimeSeconds shownAfter = latestShown();
   EXPECT_TRUE(turn == 0 || (turn > shownBefore && turn <= shownAfter + 1))
       << "pending, the seek is to just after the pictures shown: " << turn << " vs " << shownBefore << ".." << shownAfter;
-  Sleep(300);
-  const std::size_t backFrom = p.Numbers(0).size();
-  ASSERT_TRUE(WaitUntil([&] { return p.Numbers(0).size() >= backFrom + 30; }));
+  // From the first picture below the one before it, play keeps going back.
+  std::size_t backFrom = 0;
+  ASSERT_TRUE(WaitUntil([&] {
+    const auto n = p.Numbers(0);
+    for (std::size_t i = std::max<std::size_t>(turnFrom, 1); i < n.size() && !backFrom; ++i)
+      if (n[i] < n[i - 1]) backFrom = i;
+    return backFrom && n.size() >= backFrom + 30;
+  })) << "backward pictures; last " << p.LastNumber(0);
   const auto back = p.Numbers(0);
   EXPECT_LT(back.back(), back[backFrom]) << "pictures go back in time";
 
@@ -312,8 +334,9 @@ TEST(Play, APlayTimeNeverFallsBackToTheOldPlaceAfterASeek) {
   EngSeek(p.ctrl, target);
   ASSERT_TRUE(WaitUntil([&] { return p.ctrl->m_seekTarget.load() == 0; })) << "the source reaches the target";
   EXPECT_EQ(EngGetPlayTime(p.ctrl, 0), target) << "the target, with no picture of the new place yet, not " << before;
+  const std::size_t beforeSeek = p.Numbers(0).size();
   hold = false;
-  ASSERT_TRUE(WaitUntil([&] { return std::abs(p.LastNumber(0) - 60 * 25) < 60; })) << p.LastNumber(0);
+  ASSERT_TRUE(p.WaitForNumberNear(60 * 25, beforeSeek)) << p.LastNumber(0);
   EXPECT_GE(EngGetPlayTime(p.ctrl, 0), target);
 }
 

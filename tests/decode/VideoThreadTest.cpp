@@ -142,7 +142,7 @@ TEST(VideoThread, PlaysEveryPictureInOrderAndEndsWithTheLast) {
   }
   ASSERT_TRUE(run.WaitForPictures(0, 40));
   ASSERT_TRUE(run.WaitForPictures(1, 40));
-  ASSERT_TRUE(run.m_messages.WaitFor(WM_DATA_END, 2, 5000));
+  ASSERT_TRUE(run.m_messages.WaitFor(WM_DATA_END, 2, 20000));
   EXPECT_EQ(run.Frames(0), Range(0, 40));
   EXPECT_EQ(run.Frames(1), Range(0, 40));
   EXPECT_EQ(run.m_messages.Count(WM_DATA_END, 0), 1);
@@ -170,7 +170,9 @@ TEST(VideoThread, FastRatesShowKeyPicturesOnly) {
     run.QueuePictures(0, 0, 39, c.speed, 5);
     run.QueueEnd(0, c.speed);
     ASSERT_TRUE(run.m_messages.WaitFor(WM_DATA_END, 1, 20000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The last picture is presented after the end is announced.
+    run.WaitForPictures(0, int(c.frames.size()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // nothing more may come
     EXPECT_EQ(run.Frames(0), c.frames) << "speed " << c.speed;
   }
 }
@@ -213,7 +215,7 @@ TEST(VideoThread, APictureOfTheOldPlaceShownAfterATurnAndSeekHoldsNothingBack) {
   run.QueuePictures(0, 20, 29, -1.0);
   run.QueueEnd(0, -1.0);
   ASSERT_TRUE(target.WaitFor(WM_DATA_END, 1, 20000));
-  run.WaitForPictures(0, 1 + 20, 5000);
+  run.WaitForPictures(0, 1 + 20);
   EXPECT_EQ(run.Frames(0), (std::vector<int>{0, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20}));
 }
 

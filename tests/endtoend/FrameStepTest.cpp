@@ -20,7 +20,7 @@ class Stepper {
   void PauseAfter(int pictures) {
     for (int c = 0; c < 8; ++c) ASSERT_TRUE(m_play.WaitForPictures(c, pictures)) << "channel " << c;
     EngPause(m_play.Ctrl(), true);
-    Sleep(300);
+    m_play.SettleAll();
     for (int c = 0; c < 8; ++c) {
       m_seen.push_back(m_play.Shown(c).size());
       m_model.push_back(m_play.Shown(c).back());
@@ -72,7 +72,7 @@ class Stepper {
     for (int c = 0; c < 8; ++c) {
       const int held = m_model[std::size_t(c)];
       std::vector<int> shown;
-      for (int i = 0; i < 1000; ++i, Sleep(10)) {
+      for (int i = 0; i < 6000; ++i, Sleep(10)) {
         shown = m_play.Shown(c);
         if (!shown.empty() && shown.back() >= held + 10) break;
       }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <set>
 #include <thread>
@@ -59,13 +60,16 @@ class Playback {
   // Waits until channel c has presented nothing new for half a second: the
   // pictures queued before the end of the data have all been shown.
   void Settle(int c = 0, int timeoutMs = 60000) const {
-    int last = -1;
-    for (int i = 0; i < timeoutMs / 500; ++i) {
-      const int now = m_surfaces[std::size_t(c)]->PresentCount();
-      if (now == last) return;
-      last = now;
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    }
+    SettleOn([&] { return long(m_surfaces[std::size_t(c)]->PresentCount()); }, timeoutMs);
+  }
+  // The same for every channel: after a pause, each has shown the pictures
+  // it had in hand.
+  void SettleAll(int timeoutMs = 60000) const {
+    SettleOn([&] {
+      long n = 0;
+      for (const auto& s : m_surfaces) n += s->PresentCount();
+      return n;
+    }, timeoutMs);
   }
 
   // The picture numbers channel c presented, in order, repeats of one
@@ -96,6 +100,16 @@ class Playback {
   CNullAudioSink* Sink(int c) const { return dynamic_cast<CNullAudioSink*>(m_ctrl->AudioThread(c)->Sink()); }
 
  private:
+  static void SettleOn(const std::function<long()>& presented, int timeoutMs) {
+    long last = -1;
+    for (int i = 0; i < timeoutMs / 500; ++i) {
+      const long now = presented();
+      if (now == last) return;
+      last = now;
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+  }
+
   const StreamFixture& m_fixture;
   TempDir m_dir;
   std::string m_path;

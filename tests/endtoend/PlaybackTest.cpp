@@ -132,7 +132,7 @@ TEST(Playback, AStepShowsTheNextPictureOnEveryChannelAndPauses) {
   ASSERT_TRUE(play.Play(1.0));
   ASSERT_TRUE(play.WaitForPictures(7, 30));
   EngPause(play.Ctrl(), true);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  play.SettleAll();
   std::vector<std::vector<int>> before;
   for (int c = 0; c < 8; ++c) before.push_back(play.Shown(c));
   for (int step = 1; step <= 3; ++step) {

@@ -61,7 +61,7 @@ class PlaybackTest : public PlayerWindowTest {
     return up > 0 ? up : down;
   }
   // Waits for channel 0 to show a picture other than `last`; its number.
-  int NextShown(int last, int ms = 5000) {
+  int NextShown(int last, int ms = kDeadlineMs) {
     int n = last;
     WaitFor([&] { return (n = Number(0)) != last && n >= 0; }, ms);
     return n;
@@ -95,7 +95,7 @@ TEST_F(PlaybackTest, CommandLineFilePlaysAllChannelsWithSound) {
   EXPECT_EQ(S().currentRecording, 0);
   for (int c = 0; c < kChannelCount; ++c) {
     SCOPED_TRACE(c);
-    EXPECT_TRUE(WaitFor([&] { return Number(c) >= 0; }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return Number(c) >= 0; }));
     EXPECT_TRUE(dlg->ChannelWindow(c)->isVisible());
   }
   if (!sound.empty()) GTEST_SKIP() << "no sound device: " << sound;
@@ -106,7 +106,7 @@ TEST_F(PlaybackTest, CommandLineFilePlaysAllChannelsWithSound) {
 // Play resumes, backward play counts down, a step back shows an earlier
 // picture, and Play after Stop opens the recording again.
 TEST_F(PlaybackTest, PauseStepsResumeAndBackwardPlay) {
-  ASSERT_TRUE(WaitFor([&] { return Number(0) >= 75; }, 15000)) << "three seconds of pictures";
+  ASSERT_TRUE(WaitFor([&] { return Number(0) >= 75; })) << "three seconds of pictures";
   Press(kIdPause);
   EXPECT_TRUE(dlg->Playback().Paused());
   Settle(500);
@@ -364,7 +364,7 @@ TEST_F(PlaybackTest, CurrentRecordingAndSliderFollowThePlay) {
            dlg->PositionSlider()->GetRangeMax() == spans[std::size_t(i)].end;
   };
   auto follows = [&](int i) {
-    return WaitFor([&] { return S().currentRecording == i && rangeIs(i); }, 10000);
+    return WaitFor([&] { return S().currentRecording == i && rangeIs(i); });
   };
   ASSERT_TRUE(follows(0));
   Slider(WM_SKINSLIDER_PRESSED, kSliderSpeed, 8);
@@ -465,7 +465,7 @@ TEST_F(PlaybackTest, SnapshotCarriesTheSpeedOfThePlay) {
 // Holding a frame-step button repeats the step ever faster, both ways, and
 // letting go ends the repeat.
 TEST_F(PlaybackTest, HoldingAFrameStepButtonRepeatsFasterAndFaster) {
-  ASSERT_TRUE(WaitFor([&] { return Number(0) >= 50; }, 15000));
+  ASSERT_TRUE(WaitFor([&] { return Number(0) >= 50; }));
   Press(kIdPause);
   for (int id : {kIdNextFrame, kIdPrevFrame}) {
     SCOPED_TRACE(id);
@@ -473,9 +473,9 @@ TEST_F(PlaybackTest, HoldingAFrameStepButtonRepeatsFasterAndFaster) {
     ASSERT_NE(button, nullptr);
     const int before = Number(0);
     QTest::mousePress(button, Qt::LeftButton, {}, button->rect().center());
-    ASSERT_TRUE(WaitFor([&] { return dlg->Playback().StepRepeatRunning(); }, 5000)) << "the timer sees the hold";
+    ASSERT_TRUE(WaitFor([&] { return dlg->Playback().StepRepeatRunning(); })) << "the timer sees the hold";
     // 1200, 960 and 768 ms after the timer sees the hold: three steps.
-    EXPECT_TRUE(WaitFor([&] { return dlg->Playback().StepRepeatInterval() <= 614; }, 15000))
+    EXPECT_TRUE(WaitFor([&] { return dlg->Playback().StepRepeatInterval() <= 614; }))
         << "interval " << dlg->Playback().StepRepeatInterval();
     EXPECT_TRUE(dlg->Playback().StepRepeatRunning());
     QTest::mouseRelease(button, Qt::LeftButton, {}, button->rect().center());

@@ -123,8 +123,12 @@ class PlayerWindowTest : public ::testing::Test {
     events->Push({"remove", FakeDisk(sysname, path, 0, true)});
   }
 
-  // Runs the window's events until `done` or about five seconds.
-  static bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
+  // Long enough for a play to start on a loaded machine; a wait that meets
+  // its condition returns at once, so only a failing test takes this long.
+  static constexpr int kDeadlineMs = 30000;
+
+  // Runs the window's events until `done` or the deadline.
+  static bool WaitFor(const std::function<bool()>& done, int ms = kDeadlineMs) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!done()) {
       if (std::chrono::steady_clock::now() > end) return false;

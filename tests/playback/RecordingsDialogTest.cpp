@@ -293,7 +293,7 @@ TEST_F(RecordingsDialogTest, RemovableDriveThatDoesNotOpenIsTriedAgainThenReport
   Open();
   ASSERT_FALSE(S().passwordPassed);
   dlg->Sources().OnRemovableSelected("/dev/sdz");
-  ASSERT_TRUE(WaitFor([&] { return !responder->notices.isEmpty(); }, 8000));
+  ASSERT_TRUE(WaitFor([&] { return !responder->notices.isEmpty(); }));
   EXPECT_TRUE(responder->notices.front().startsWith("open  /dev/sdz failed")) << responder->notices.front().toStdString();
 
   responder->notices.clear();
