@@ -7,6 +7,7 @@
 #include "platform/DiskRegistry.h"
 #include "tests/support/EngineDriver.h"
 #include "tests/support/SmallFileSystem.h"
+#include "tests/support/PollUntil.h"
 #include "tests/support/TempDir.h"
 #include "tools/fixture/Scenarios.h"
 
@@ -68,7 +69,7 @@ TEST(Backup, AStoppedBackupListsOnlyTheBlocksItCopiedWhole) {
   for (const LoadedEntry* e = EngReadIndex(ctrl); e && blocks.size() < 3; e = EngNextEntry(ctrl, e)) blocks.push_back(e);
   const std::string path = dir.File("stopped.sd");
   ASSERT_TRUE(EngBackup(ctrl, path, blocks.data(), 3));
-  while (!target.m_held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(PollUntil([&] { return target.m_held.load(); })) << "the backup reaches the second block";
   EngStop(ctrl);
   const RunResult r = EngGetRunResult(ctrl);
   EXPECT_EQ(r.state, RunState::Stopped);

@@ -17,21 +17,13 @@
 #include "engine/storage/CardLayout.h"
 #include "tests/support/EngineDriver.h"
 #include "tests/support/H264Stream.h"
+#include "tests/support/PollUntil.h"
 #include "tests/support/TempDir.h"
 #include "tools/fixture/StreamFixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
-
 void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // An engine whose channels show their pictures on headless surfaces that
@@ -63,7 +55,7 @@ struct Player : Engine {
   // Until channel 0 has shown, after its first `from` pictures, one within
   // 60 of `number`.
   bool WaitForNumberNear(int number, std::size_t from) const {
-    return WaitUntil([&] {
+    return PollUntil([&] {
       const auto n = Numbers(0);
       return std::any_of(n.begin() + long(std::min(from, n.size())), n.end(),
                          [&](int k) { return std::abs(k - number) < 60; });
@@ -128,7 +120,7 @@ TEST(Play, ARecordingPlaysToItsEndWithTheEnginesMessages) {
   ASSERT_TRUE(p.WaitForEnd());
 
   const int pictures = PictureCount(f.channels[0]);
-  ASSERT_TRUE(WaitUntil([&] { return p.Shown(0) >= pictures; })) << p.Shown(0) << " of " << pictures;
+  ASSERT_TRUE(PollUntil([&] { return p.Shown(0) >= pictures; })) << p.Shown(0) << " of " << pictures;
   Sleep(100);
   const auto numbers = p.Numbers(0);
   ASSERT_EQ(int(numbers.size()), pictures) << "every picture once";
@@ -169,17 +161,17 @@ TEST(Play, ASeekReachesItsTargetOnACardRecordedAfter2038) {
   const TimeSeconds start = blocks[0]->Start();
   ASSERT_GT(start, TimeSeconds(INT32_MAX));
   ASSERT_TRUE(EngPlay(p.ctrl, blocks[0], 0));
-  ASSERT_TRUE(WaitUntil([&] { return p.Shown(0) >= 5; }));
+  ASSERT_TRUE(PollUntil([&] { return p.Shown(0) >= 5; }));
 
   const TimeSeconds target = start + 12;
   EngSeek(p.ctrl, target);
   EXPECT_EQ(EngGetPlayTime(p.ctrl, 0), target) << "pending, the target as given";
   const std::size_t before = p.Numbers(0).size();
   // The first picture of the target second is picture 300 (25 a second).
-  ASSERT_TRUE(WaitUntil([&] {
+  ASSERT_TRUE(PollUntil([&] {
     const auto n = p.Numbers(0);
     return std::any_of(n.begin() + long(before), n.end(), [](int k) { return k >= 300 && k < 325; });
-  }, 5000)) << "the pictures after the seek begin at " << p.LastNumber(0);
+  })) << "the pictures after the seek begin at " << p.LastNumber(0);
   EXPECT_EQ(p.ctrl->m_seekTarget.load(), 0) << "reached";
   EXPECT_GE(EngGetPlayTime(p.ctrl, 0), target);
 }
@@ -211,7 +203,7 @@ TEST(Play, PauseSnapshotsSeekSpeedDirectionStepsAndVolume) {
   ASSERT_GE(blocks.size(), 2u);
   const TimeSeconds start = blocks[0]->Start();
   ASSERT_TRUE(EngPlay(p.ctrl, blocks[0], 0));
-  ASSERT_TRUE(WaitUntil([&] {
+  ASSERT_TRUE(PollUntil([&] {
     for (int c = 0; c < kChannelCount; ++c)
       if (p.Shown(c) < 5) return false;
     return true;
@@ -246,7 +238,7 @@ TEST(Play, PauseSnapshotsSeekSpeedDirectionStepsAndVolume) {
   for (int c : {1, 2, 4, 5, 6, 7, 8}) EXPECT_TRUE(fs::exists(dir.File("blocked_Ch" + std::to_string(c) + ".bmp"))) << c;
 
   EngPause(p.ctrl, false);
-  ASSERT_TRUE(WaitUntil([&] { return p.Shown(0) > paused + 10; }));
+  ASSERT_TRUE(PollUntil([&] { return p.Shown(0) > paused + 10; }));
   EngTimerTick(p.ctrl, 1);
   EXPECT_GT(p.ctrl->m_counters[0].lastSecondBytes.load(), 0);
 
@@ -262,7 +254,7 @@ TEST(Play, PauseSnapshotsSeekSpeedDirectionStepsAndVolume) {
   const std::size_t beforeFast = p.Numbers(0).size();
   EngSetSpeed(p.ctrl, 4.0);
   std::size_t fastFrom = 0;
-  ASSERT_TRUE(WaitUntil([&] {
+  ASSERT_TRUE(PollUntil([&] {
     const auto n = p.Numbers(0);
     for (std::size_t i = std::max<std::size_t>(beforeFast, 1); i < n.size() && !fastFrom; ++i)
       if (n[i - 1] % 25 == 0 && n[i] == n[i - 1] + 25) fastFrom = i;
@@ -290,7 +282,7 @@ TEST(Play, PauseSnapshotsSeekSpeedDirectionStepsAndVolume) {
       << "pending, the seek is to just after the pictures shown: " << turn << " vs " << shownBefore << ".." << shownAfter;
   // From the first picture below the one before it, play keeps going back.
   std::size_t backFrom = 0;
-  ASSERT_TRUE(WaitUntil([&] {
+  ASSERT_TRUE(PollUntil([&] {
     const auto n = p.Numbers(0);
     for (std::size_t i = std::max<std::size_t>(turnFrom, 1); i < n.size() && !backFrom; ++i)
       if (n[i] < n[i - 1]) backFrom = i;
@@ -301,7 +293,7 @@ TEST(Play, PauseSnapshotsSeekSpeedDirectionStepsAndVolume) {
 
   // A step shows one picture and pauses.
   EngSetSpeed(p.ctrl, 1.1);
-  ASSERT_TRUE(WaitUntil([&] { return p.ctrl->m_pause.load(); }));
+  ASSERT_TRUE(PollUntil([&] { return p.ctrl->m_pause.load(); }));
   EngStop(p.ctrl);
   EXPECT_FALSE(p.ctrl->m_pause.load());
   EXPECT_EQ(p.ctrl->m_speed.load(), 1.0);
@@ -316,7 +308,7 @@ TEST(Play, APlayTimeNeverFallsBackToTheOldPlaceAfterASeek) {
   Player p([&](const QImage& picture) {
     if (hold) {
       held = true;
-      WaitUntil([&] { return !hold.load(); });
+      (void)PollUntil([&] { return !hold.load(); });
     }
     return ReadFrameNumber(picture);
   });
@@ -324,15 +316,15 @@ TEST(Play, APlayTimeNeverFallsBackToTheOldPlaceAfterASeek) {
   ASSERT_GE(blocks.size(), 1u);
   const TimeSeconds start = blocks[0]->Start();
   ASSERT_TRUE(EngPlay(p.ctrl, blocks[0], 0));
-  ASSERT_TRUE(WaitUntil([&] { return p.Shown(0) >= 5; })) << "channel 0 shows pictures";
+  ASSERT_TRUE(PollUntil([&] { return p.Shown(0) >= 5; })) << "channel 0 shows pictures";
   hold = true;
-  ASSERT_TRUE(WaitUntil([&] { return held.load(); })) << "channel 0 is held";
+  ASSERT_TRUE(PollUntil([&] { return held.load(); })) << "channel 0 is held";
   const TimeSeconds before = EngGetPlayTime(p.ctrl, 0);
   ASSERT_LT(before, start + 10);
 
   const TimeSeconds target = start + 60;
   EngSeek(p.ctrl, target);
-  ASSERT_TRUE(WaitUntil([&] { return p.ctrl->m_seekTarget.load() == 0; })) << "the source reaches the target";
+  ASSERT_TRUE(PollUntil([&] { return p.ctrl->m_seekTarget.load() == 0; })) << "the source reaches the target";
   EXPECT_EQ(EngGetPlayTime(p.ctrl, 0), target) << "the target, with no picture of the new place yet, not " << before;
   const std::size_t beforeSeek = p.Numbers(0).size();
   hold = false;

@@ -14,6 +14,7 @@
 #include "engine/present/HeadlessSurface.h"
 #include "engine/storage/CardRecords.h"
 #include "tests/support/H264Stream.h"
+#include "tests/support/PollUntil.h"
 
 namespace {
 constexpr int kFps = 25;
@@ -66,7 +67,10 @@ class Channels {
     MediaPacket& cursor = m_cursor[std::size_t(c)];
     cursor.size = 0;
     std::uint8_t* at = nullptr;
-    while (!(at = q.Reserve(&cursor, std::int64_t(n)))) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!PollUntil([&] { return (at = q.Reserve(&cursor, std::int64_t(n))) != nullptr; })) {
+      ADD_FAILURE() << "no room in channel " << c << "'s queue: its thread takes nothing";
+      return;
+    }
     std::memcpy(at, bytes, n);
     cursor.size = std::uint32_t(n);
     cursor.type = type;

@@ -7,6 +7,7 @@
 #include "engine/audio/AudioSink.h"
 #include "tests/endtoend/PlaybackFixture.h"
 #include "tests/endtoend/PlaybackHarness.h"
+#include "tests/support/PollUntil.h"
 
 namespace {
 std::vector<std::int16_t> Samples(const std::vector<std::uint8_t>& bytes) {
@@ -88,8 +89,8 @@ TEST(PlaybackSound, NormalSpeedPlaysEveryRecordWhileTheSourceReadsAhead) {
   ASSERT_TRUE(play.Play(1.0));
   play.Sink(0)->SetCapture(1 << 20);
   constexpr std::size_t kSeconds = 13;
-  while (play.Sink(0)->ConsumedBytes() < kSeconds * audio::kBytesPerSecond)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(PollUntil([&] { return play.Sink(0)->ConsumedBytes() >= kSeconds * audio::kBytesPerSecond; }, 120000))
+      << "13 s of sound played";
   const auto played = Samples(play.Sink(0)->Captured());
   EngStop(play.Ctrl());
 

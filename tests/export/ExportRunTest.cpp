@@ -16,6 +16,7 @@
 #include "tests/support/EngineDriver.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/SmallFileSystem.h"
+#include "tests/support/PollUntil.h"
 #include "tests/support/TempDir.h"
 #include "tools/fixture/Scenarios.h"
 #include "tools/fixture/StreamFixture.h"
@@ -342,7 +343,7 @@ TEST(ExportRun, AStoppedExportKeepsOnlyWholeFiles) {
   const LoadedEntry* first = EngReadIndex(ctrl);
   ASSERT_NE(first, nullptr);
   ASSERT_TRUE(EngExport(ctrl, dir.File("stopped.avi"), first, 0, first->Start(), first->Start() + 70));
-  while (!target.m_held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(PollUntil([&] { return target.m_held.load(); })) << "the export reaches 25 s into the demo";
   EngStop(ctrl);
   const RunResult r = EngGetRunResult(ctrl);
   EXPECT_EQ(r.state, RunState::Stopped);

@@ -480,16 +480,18 @@ TEST_F(PlaybackTest, HoldingAFrameStepButtonRepeatsFasterAndFaster) {
     EXPECT_TRUE(dlg->Playback().StepRepeatRunning());
     QTest::mouseRelease(button, Qt::LeftButton, {}, button->rect().center());
     EXPECT_TRUE(WaitFor([&] { return !dlg->Playback().StepRepeatRunning(); }));
-    Settle(300);
-    const int moved = Number(0) - before;
-    EXPECT_GE(id == kIdNextFrame ? moved : -moved, 3) << "pictures stepped";
+    int moved = 0;
+    EXPECT_TRUE(WaitFor([&] {
+      moved = (id == kIdNextFrame ? 1 : -1) * (Number(0) - before);
+      return moved >= 3;
+    })) << "pictures stepped: " << moved;
   }
 }
 
 // In the four-channel layout the main window's list stays under the
 // pictures; after Stop, choosing a layout brings back no old pictures.
 TEST_F(PlaybackTest, LayoutsShowOnlyThePicturesOfThePlay) {
-  ASSERT_TRUE(WaitFor([&] { return Number(0) >= 0 && Number(1) >= 0; }, 10000));
+  ASSERT_TRUE(WaitFor([&] { return Number(0) >= 0 && Number(1) >= 0; }));
   Press(kIdLayout4);
   const QRect list = dlg->RecordList()->geometry();
   for (QPoint p : {list.topLeft(), list.topRight(), list.bottomLeft(), list.bottomRight(), list.center()}) {
@@ -510,13 +512,19 @@ TEST_F(PlaybackTest, MarksTakeThePlayTime) {
   ASSERT_TRUE(WaitFor([&] { return EngGetPlayTime(ctrl, 0) > S().recordings.Spans()[0].start; }));
   Press(kIdPause);
   Settle(200);
-  const TimeSeconds t = EngGetPlayTime(ctrl, 0);
-  Press(kIdMarkIn);
-  EXPECT_EQ(dlg->DiskDlg()->RangePicker(false), t + S().timeOffset);
-  EXPECT_EQ(dlg->Playback().Controls().markIn, t);
+  // A picture still in hand as the pause begins may move the play time on:
+  // the mark is the play time between the reads around the press.
+  auto expectMark = [&](int id, bool end) {
+    const TimeSeconds before = EngGetPlayTime(ctrl, 0);
+    Press(id);
+    const TimeSeconds after = EngGetPlayTime(ctrl, 0);
+    const TimeSeconds mark = end ? dlg->Playback().Controls().markOut : dlg->Playback().Controls().markIn;
+    EXPECT_GE(mark, before) << end;
+    EXPECT_LE(mark, after) << end;
+    EXPECT_EQ(dlg->DiskDlg()->RangePicker(end), mark + S().timeOffset) << end;
+  };
+  expectMark(kIdMarkIn, false);
   Press(kIdNextFrame);
   Settle(300);
-  Press(kIdMarkOut);
-  EXPECT_EQ(dlg->DiskDlg()->RangePicker(true), EngGetPlayTime(ctrl, 0) + S().timeOffset);
-  EXPECT_EQ(dlg->Playback().Controls().markOut, EngGetPlayTime(ctrl, 0));
+  expectMark(kIdMarkOut, true);
 }

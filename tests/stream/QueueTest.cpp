@@ -8,6 +8,7 @@
 #include "engine/queues/ABuffer2.h"
 #include "engine/queues/VBuffer2.h"
 #include "engine/thread/MyThread.h"
+#include "tests/support/PollUntil.h"
 
 namespace {
 
@@ -101,21 +102,23 @@ TEST(QueueTest, FullVideoQueueHoldsTheProducerUntilPopOrRelease) {
     Producer producer(q, 20);
     ASSERT_TRUE(producer.Start());
     // The producer stops at the record limit: list full, nothing taken.
-    while (q.Count() < 8) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(PollUntil([&] { return q.Count() >= 8; })) << "the queue fills";
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(q.Count(), 8) << "release " << release;
     EXPECT_TRUE(producer.IsBodyAlive());
     if (release) {
       q.Release();  // no push waits from now on
-      while (producer.IsBodyAlive()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      EXPECT_TRUE(PollUntil([&] { return !producer.IsBodyAlive(); })) << "the producer ends after the release";
     } else {
       MediaPacket p;
       int popped = 0;
-      while (producer.IsBodyAlive() || q.Count() > 1)
-        if (q.Pop(&p)) {
+      EXPECT_TRUE(PollUntil([&] {
+        while (q.Pop(&p)) {
           EXPECT_EQ(p.data[0], popped);  // in order, bytes intact
           ++popped;
         }
+        return !producer.IsBodyAlive() && q.Count() <= 1;
+      })) << "the producer ends once all is taken: " << popped;
       EXPECT_EQ(popped, 20);
     }
     producer.Stop(CMyThread::kWaitForever);
@@ -128,7 +131,7 @@ TEST(QueueTest, AStopEndsAProducerWaitingOnAFullQueue) {
   ASSERT_TRUE(q.Init(kRing, kMaxPacket, true));
   Producer producer(q, 20);
   ASSERT_TRUE(producer.Start());
-  while (q.Count() < 8) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(PollUntil([&] { return q.Count() >= 8; })) << "the queue fills";
   // Nothing is popped and the queue is not released: only the running flag ends the wait.
   producer.Stop(5000);
   EXPECT_FALSE(producer.IsBodyAlive()) << "the stop gave up on a producer stuck in Push";

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/thread/MyThread.h"
+#include "tests/support/PollUntil.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ TEST(ThreadTest, TimedOutStopNeverLetsASecondBodyRun) {
   w.m_release = true;  // also ends a second stop that waits after all
   second.wait();
   EXPECT_TRUE(returned) << "the second stop waited for the body";
-  while (w.IsBodyAlive()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(PollUntil([&] { return !w.IsBodyAlive(); })) << "the released body ends";
   w.m_release = false;
   ASSERT_TRUE(w.Start());
   w.m_release = true;
@@ -94,7 +95,7 @@ TEST(ThreadTest, BodyMayStopItself) {
   Worker w;
   w.stopSelf = true;
   ASSERT_TRUE(w.Start());
-  while (w.IsBodyAlive()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(PollUntil([&] { return !w.IsBodyAlive(); })) << "the body ends by itself";
   EXPECT_FALSE(w.IsRunning());
   w.Stop(CMyThread::kWaitForever);
   EXPECT_EQ(w.runs, 1);
