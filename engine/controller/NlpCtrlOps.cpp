@@ -77,6 +77,9 @@ bool CNlpCtrl::StartPlay(const LoadedEntry* entry, int eventIndex) {
   if (m_playing.load()) return true;
   const SourceType type = Description().type;
   if (!IsPlayableType(type)) return FailStart(TypeRefusal(type));
+  if (entry && entry->missing)
+    return FailStart("This recording cannot be played: its data lies past the end of the source "
+                     "(a backup file or card image cut short?)");
   if (!CreateChannels()) return FailStart("Not enough memory to play");
   m_playing.store(true);
   if (!PrepareQueues(true)) return FailStart("Not enough memory to play");

@@ -49,6 +49,18 @@ void DropUntimedEvents(BlockIndexEntry* rec) {
   rec->eventCount = std::uint8_t(kept);
 }
 
+// A closed entry that passes its check word but cannot describe a block:
+// its last chunk before its first, more chunks than a block holds, or no
+// end time. (An open entry, the block being written, has neither last chunk
+// nor end time yet.) Host order.
+bool IsImplausible(const BlockIndexEntry& r) {
+  if (r.lastChunkSeq == 0) return false;
+  return r.lastChunkSeq < r.firstChunkSeq || r.lastChunkSeq - r.firstChunkSeq >= std::uint32_t(card::kChunksPerBlock) ||
+         IsZero(r.endTime);
+}
+
+std::string Count(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
+
 }  // namespace
 
 CCardIndex::CCardIndex(CStoReader& reader, const void* owner) : m_reader(reader), m_owner(owner) {}
@@ -130,41 +142,94 @@ const LoadedEntry* CCardIndex::ReadCardIndex(const SourceLocation& where) {
   if (!ReadCopy(index1, copy1.first, count))
     return Fail("cannot read the index of " + name + " at " + Hex(index1) + ": " + m_reader.LastError());
   std::vector<LoadedEntry*> list1, list2;
-  ParseIndexEntries(copy1, count, isCard, &list1);
+  m_damaged = m_pastEnd = 0;
 
   if (isCard) {
     if (!ReadCopy(card::kIndexCopy2, copy2.first, count))
       return Fail("cannot read the second index copy of " + name + " at " + Hex(card::kIndexCopy2) + ": " +
                   m_reader.LastError());
-    ParseIndexEntries(copy2, count, isCard, &list2);
-    if (!MergeIndexCopies(list1, list2)) return Fail(name + " holds no recordings");
+    MendFromOtherCopy(count);
+    int damaged1 = 0, damaged2 = 0;
+    ParseIndexEntries(copy1, count, isCard, &list1, &damaged1);
+    ParseIndexEntries(copy2, count, isCard, &list2, &damaged2);
+    bool usedCopy2 = false;
+    if (!MergeIndexCopies(list1, list2, &usedCopy2)) return Fail(name + " holds no recordings");
+    m_damaged = usedCopy2 ? damaged2 : damaged1;
   } else {
+    ParseIndexEntries(copy1, count, isCard, &list1, &m_damaged);
     if (list1.empty()) return Fail(name + " holds no valid index entry: it is not a backup file or it is damaged");
     m_valid = std::move(list1);
   }
+  MarkBlocksPastTheEnd();
 
   AppendSpeculativeEntry();
   m_ringPos = int((m_ringPos + int(m_valid.size())) % kRingSlots);
   return m_valid.front();
 }
 
-bool CCardIndex::ParseIndexEntries(const Copy& copy, int count, bool isCard, std::vector<LoadedEntry*>* list) {
+bool CCardIndex::IsValidStored(const BlockIndexEntry& r, bool isCard) const {
+  // A slot without the magic (never written, as on a freshly formatted
+  // card) is an empty slot, not a damaged index.
+  return isCard ? IsValidIndexEntry(r, m_header.cardId)
+                : HasMagic(&r, kIndexMagic) && LoadBE32(&r.blockSeq) != 0 && XorCheck(&r, 512) == r.check;
+}
+
+void CCardIndex::MendFromOtherCopy(int count) {
+  const auto sound = [&](const BlockIndexEntry& stored) {
+    if (!IsValidStored(stored, true) || stored.status == kStatusInvalid) return false;
+    BlockIndexEntry host = stored;
+    SwapIndexEntry(&host);
+    return !IsImplausible(host);
+  };
+  for (int s = 0; s < count; ++s) {
+    BlockIndexEntry& a = m_buffer[std::size_t(s)].rec;
+    BlockIndexEntry& b = m_buffer[std::size_t(count + s)].rec;
+    if (IsValidStored(a, true) && !sound(a) && sound(b))
+      a = b;
+    else if (IsValidStored(b, true) && !sound(b) && sound(a))
+      b = a;
+  }
+}
+
+void CCardIndex::MarkBlocksPastTheEnd() {
+  const std::int64_t size = m_reader.Size();
+  if (size <= 0) return;
+  // A block has data when at least its first chunk can be read.
+  for (LoadedEntry* e : m_valid) {
+    e->missing = e->dataPos + card::kChunkSize > size;
+    m_pastEnd += e->missing ? 1 : 0;
+  }
+}
+
+std::string CCardIndex::Note() const {
+  std::string note;
+  if (m_damaged > 0) note = Count(m_damaged, "damaged index entry was", "damaged index entries were") + " left out";
+  if (m_pastEnd > 0) {
+    if (!note.empty()) note += "; ";
+    note += Count(m_pastEnd, "listed block lies", "listed blocks lie") +
+            " past the end of the source (cut short?): their recordings cannot be played";
+  }
+  return note;
+}
+
+bool CCardIndex::ParseIndexEntries(const Copy& copy, int count, bool isCard, std::vector<LoadedEntry*>* list,
+                                   int* damaged) {
   list->clear();
   LoadedEntry* lowest = nullptr;
   LoadedEntry* highest = nullptr;
   for (int s = 0; s < count; ++s) {
     LoadedEntry& e = m_buffer[std::size_t(copy.first + s)];
     BlockIndexEntry& r = e.rec;
-    // A slot without the magic (never written, as on a freshly formatted
-    // card) is an empty slot, not a damaged index.
-    const bool valid = isCard ? IsValidIndexEntry(r, m_header.cardId)
-                              : HasMagic(&r, kIndexMagic) && LoadBE32(&r.blockSeq) != 0 &&
-                                    XorCheck(&r, 512) == r.check;
-    if (!valid || r.status == kStatusInvalid) {
+    if (!IsValidStored(r, isCard) || r.status == kStatusInvalid) {
       r.status = kStatusInvalid;
       continue;
     }
     SwapIndexEntry(&r);
+    if (IsImplausible(r)) {
+      r.status = kStatusInvalid;
+      ++*damaged;
+      continue;
+    }
     if (r.eventCount > 16) r.eventCount = 16;
     DropUntimedEvents(&r);
     e.source = m_owner;
@@ -260,9 +325,11 @@ int CCardIndex::ScanBlock(int slot, LoadedEntry* target, bool startPointSlot, Sc
   return matches;
 }
 
-bool CCardIndex::MergeIndexCopies(std::vector<LoadedEntry*>& list1, std::vector<LoadedEntry*>& list2) {
+bool CCardIndex::MergeIndexCopies(std::vector<LoadedEntry*>& list1, std::vector<LoadedEntry*>& list2,
+                                  bool* usedCopy2) {
   const bool useCopy2 =
       list1.empty() || (!list2.empty() && list2.back()->rec.blockSeq > list1.back()->rec.blockSeq);
+  *usedCopy2 = useCopy2;
   if (useCopy2) {
     for (int s = 0; s < m_count; ++s) m_buffer[std::size_t(s)] = m_buffer[std::size_t(m_count + s)];
     m_valid.clear();

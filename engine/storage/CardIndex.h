@@ -30,6 +30,7 @@ struct LoadedEntry {
   std::int64_t entryPos = 0;     // byte position of the stored entry
   std::int64_t dataPos = 0;      // byte position of the block's data
   bool speculative = false;      // the block after the newest, not yet in the index
+  bool missing = false;          // its data lies past the end of the file or disk
 
   TimeSeconds Start() const { return CardTimeToTime(rec.startTime); }
   TimeSeconds End() const { return CardTimeToTime(rec.endTime); }
@@ -60,6 +61,14 @@ class CCardIndex {
   const std::vector<LoadedEntry*>& ValidList() const { return m_valid; }
   std::vector<LoadedEntry*>& PlayList() { return m_play; }
   const std::string& LastError() const { return m_error; }
+  // What the last read left out, for the user ("2 damaged index entries
+  // were left out"); empty when it listed every entry. Entries that pass
+  // their check word but cannot be true are taken from the other index
+  // copy where that one is sound, else left out; blocks whose data lies
+  // past the end of the file or disk are listed marked `missing`.
+  std::string Note() const;
+  int DamagedEntries() const { return m_damaged; }
+  int BlocksPastTheEnd() const { return m_pastEnd; }
 
  private:
   struct Copy {
@@ -70,8 +79,14 @@ class CCardIndex {
 
   [[nodiscard]] bool EnsureBuffer(int count);
   [[nodiscard]] bool ReadCopy(std::int64_t position, int bufferSlot, int count);
-  bool ParseIndexEntries(const Copy& copy, int count, bool card, std::vector<LoadedEntry*>* list);
-  [[nodiscard]] bool MergeIndexCopies(std::vector<LoadedEntry*>& list1, std::vector<LoadedEntry*>& list2);
+  bool IsValidStored(const BlockIndexEntry& stored, bool isCard) const;
+  // A card's slot whose entry cannot be true takes the other copy's when that one is sound.
+  void MendFromOtherCopy(int count);
+  // `damaged` counts the entries left out as impossible.
+  bool ParseIndexEntries(const Copy& copy, int count, bool card, std::vector<LoadedEntry*>* list, int* damaged);
+  [[nodiscard]] bool MergeIndexCopies(std::vector<LoadedEntry*>& list1, std::vector<LoadedEntry*>& list2,
+                                      bool* usedCopy2);
+  void MarkBlocksPastTheEnd();
   void AppendSpeculativeEntry();
   const LoadedEntry* Fail(const std::string& why);
 
@@ -101,4 +116,6 @@ class CCardIndex {
   std::vector<LoadedEntry*> m_valid;
   std::vector<LoadedEntry*> m_play;
   std::string m_error;
+  int m_damaged = 0;  // of the last read
+  int m_pastEnd = 0;
 };

@@ -53,7 +53,11 @@ bool PlaybackControl::OpenSourceForPlay(const LoadedEntry* entry, int eventIndex
     m_s.passwordPassed = true;
   }
   EngSetTimeOffset(m_s.ctrl, m_s.timeOffset);
-  if (!EngPlay(m_s.ctrl, entry, eventIndex)) return false;
+  if (!EngPlay(m_s.ctrl, entry, eventIndex)) {
+    // A recording with no readable data (a file cut short) is refused with its reason.
+    if (entry && entry->missing) m_ui.ShowMessage(EngGetLastError(m_s.ctrl));
+    return false;
+  }
   m_playing = true;
   m_ui.ShowPlayViews();
   return true;

@@ -15,10 +15,12 @@
 #include "engine/decode/VideoCtx.h"
 #include "engine/present/HeadlessSurface.h"
 #include "engine/storage/CardLayout.h"
+#include "platform/DiskRegistry.h"
 #include "tests/support/EngineDriver.h"
 #include "tests/support/H264Stream.h"
 #include "tests/support/PollUntil.h"
 #include "tests/support/TempDir.h"
+#include "tools/fixture/Scenarios.h"
 #include "tools/fixture/StreamFixture.h"
 
 namespace fs = std::filesystem;
@@ -362,4 +364,27 @@ TEST(Play, TheDemosBackupListsAndPlaysTheSameBlocks) {
   ASSERT_TRUE(EngPlay(p.ctrl, copied[0], 0));
   ASSERT_TRUE(p.WaitForEnd(60000));
   for (int c = 0; c < kChannelCount; ++c) EXPECT_FALSE(EngIsChannelBlank(p.ctrl, c)) << c;
+}
+
+// A card image cut short in its second block: the blocks past the cut are
+// listed as missing, and a play of one is refused with the reason.
+TEST(Play, ABlockPastTheEndOfACutCardIsRefusedWithTheReason) {
+  TempDir dir;
+  const std::string image = dir.File("cut.img");
+  std::string error;
+  ASSERT_TRUE(WriteCardImage(DemoRecording(), image, &error)) << error;
+  MapDisk(5, image);
+  Engine engine;
+  const auto whole = engine.Open("tov2://5");
+  ASSERT_EQ(whole.size(), 3u);
+  fs::resize_file(image, std::uintmax_t(whole[1]->dataPos + 10 * card::kChunkSize));
+  const auto blocks = engine.Open("tov2://5");
+  ASSERT_EQ(blocks.size(), 3u);
+  EXPECT_FALSE(blocks[1]->missing) << "its first chunks are there";
+  EXPECT_TRUE(blocks[2]->missing);
+  EXPECT_FALSE(EngPlay(engine.ctrl, blocks[2], 0));
+  EXPECT_NE(EngGetLastError(engine.ctrl).find("past the end of the source"), std::string::npos)
+      << EngGetLastError(engine.ctrl);
+  EXPECT_FALSE(engine.ctrl->m_playing.load());
+  ClearDisks();
 }

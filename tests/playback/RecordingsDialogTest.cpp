@@ -2,6 +2,7 @@
 // window, and the offer of an older recorder's disk to that recorder's player.
 
 #include <cstring>
+#include <filesystem>
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -14,6 +15,7 @@
 #include <QRadioButton>
 #include <QUrl>
 
+#include "engine/storage/CardLayout.h"
 #include "player/core/TimeText.h"
 #include "player/ui/CardPicker.h"
 #include "player/ui/ControlIds.h"
@@ -307,4 +309,22 @@ TEST_F(RecordingsDialogTest, RemovableDriveThatDoesNotOpenIsTriedAgainThenReport
   EXPECT_EQ(responder->notices, QStringList{"Password Protected! Please input right password..."});
   EXPECT_TRUE(responder->unexpected.isEmpty()) << responder->unexpected.join("; ").toStdString();
   EXPECT_EQ(S().cardDisk, -1);
+}
+
+// A backup file cut short: its later recording is listed, but choosing it
+// says why nothing plays instead of showing empty panels.
+TEST_F(RecordingsDialogTest, ARecordingPastTheEndOfACutFileIsRefusedInWords) {
+  std::string error;
+  const std::string sd = dir.File("cut.sd");
+  ASSERT_TRUE(WriteSdFile(DemoRecording(), sd, true, &error)) << error;
+  std::filesystem::resize_file(sd, std::uintmax_t(sdfile::kDataStart + 2 * card::kBlockSize));
+  Open();
+  ASSERT_TRUE(dlg->Sources().OpenBackupFile(sd));
+  DrainEvents();
+  ASSERT_EQ(S().recordings.Spans().size(), 3u);
+  EXPECT_FALSE(dlg->Playback().OpenRecording(2));
+  DrainEvents();
+  EXPECT_FALSE(Playing());
+  ASSERT_EQ(responder->notices.size(), 1) << responder->notices.join("; ").toStdString();
+  EXPECT_TRUE(responder->notices[0].contains("past the end of the source")) << responder->notices[0].toStdString();
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "engine/storage/CardLayout.h"
@@ -136,4 +137,44 @@ TEST_F(BackupIndexTest, EventsWithoutATimeAreLeftOut) {
   EXPECT_EQ(listed.events[0].chunkSeq, block.chunks[4].seq);
   EXPECT_EQ(listed.events[0].type, kEventButton);
   EXPECT_EQ(CardTimeToTime(listed.events[0].time), block.chunks[4].time) << "read as UTC";
+}
+
+// Entries that pass their check word but cannot be true are left out and counted.
+TEST_F(BackupIndexTest, ImpossibleEntriesAreLeftOutAndCounted) {
+  const struct {
+    const char* name;
+    void (*spoil)(BlockIndexEntry*);
+  } cases[] = {
+      {"last chunk before the first", [](BlockIndexEntry* e) { e->lastChunkSeq = e->firstChunkSeq - 1; }},
+      {"more chunks than a block", [](BlockIndexEntry* e) { e->lastChunkSeq = e->firstChunkSeq + 1024; }},
+      {"closed without an end time", [](BlockIndexEntry* e) { e->endTime = CardTime{}; }},
+  };
+  for (const auto& c : cases) {
+    CardFixture card = ScenarioCard("equal");
+    BlockIndexEntry e = FixtureIndexEntry(card, card.blocks[1], false);
+    c.spoil(&e);
+    card.blocks[1].entry = e;
+    OpenedIndex opened;
+    opened.Read({kSourceSdFile, 0, WriteBackup(card, m_dir, "spoilt.sd")});
+    EXPECT_EQ(Shape(opened.entries), (Strings{"1:1-16", "3:33-48"})) << c.name;
+    EXPECT_EQ(opened.index.Note(), "1 damaged index entry was left out") << c.name;
+  }
+  OpenedIndex sound;
+  sound.Read({kSourceSdFile, 0, WriteBackup(ScenarioCard("equal"), m_dir, "sound.sd")});
+  EXPECT_EQ(sound.index.Note(), "");
+}
+
+// A backup file cut short lists its blocks past the cut as missing and says
+// so; the play of such a block is refused with the reason.
+TEST_F(BackupIndexTest, BlocksPastTheEndOfACutFileAreMarkedMissing) {
+  const std::string path = WriteBackup(ScenarioCard("equal"), m_dir, "cut.sd");
+  std::filesystem::resize_file(path, std::uintmax_t(sdfile::kDataStart + card::kBlockSize + 100));
+  OpenedIndex opened;
+  opened.Read({kSourceSdFile, 0, path});
+  ASSERT_EQ(Shape(opened.entries), (Strings{"1:1-16", "2:17-32", "3:33-48"}));
+  EXPECT_FALSE(opened.entries[0]->missing);
+  EXPECT_TRUE(opened.entries[1]->missing);
+  EXPECT_TRUE(opened.entries[2]->missing);
+  EXPECT_EQ(opened.index.Note(),
+            "2 listed blocks lie past the end of the source (cut short?): their recordings cannot be played");
 }

@@ -173,3 +173,38 @@ TEST_F(CardIndexTest, EntriesStayValidWhenALaterReadNeedsABiggerIndex) {
   ASSERT_NE(opened->index.ReadCardIndex({kSourceCard, 2, {}}), nullptr);
   EXPECT_EQ(held->rec.blockSeq, seq) << "an entry from the first read is still readable";
 }
+
+// On a card, an entry that cannot be true in the copy the reader takes is
+// taken from the other copy where that one is sound; where neither is, it
+// is left out and counted.
+TEST_F(CardIndexTest, AnImpossibleEntryIsTakenFromTheOtherCopy) {
+  const CardFixture card = ScenarioCard("equal");
+  const auto spoil = [&](const std::string& path, std::int64_t copy) {
+    CStoReader disk;
+    ASSERT_TRUE(disk.OpenFile(path, CStoReader::kReadWrite));
+    BlockIndexEntry e;
+    ASSERT_TRUE(disk.Seek(copy + 512) && disk.Read(&e, sizeof e));
+    SwapIndexEntry(&e);
+    e.lastChunkSeq = e.firstChunkSeq - 1;  // before its first chunk
+    SwapIndexEntry(&e);
+    StampCheck(&e);
+    ASSERT_TRUE(disk.Seek(copy + 512) && disk.Write(&e, sizeof e));
+  };
+  for (const bool both : {false, true}) {
+    const std::string path = m_dir.File(both ? "both.img" : "one.img");
+    std::string error;
+    ASSERT_TRUE(WriteCardImage(card, path, &error)) << error;
+    spoil(path, card::kIndexCopy1);
+    if (both) spoil(path, card::kIndexCopy2);
+    MapDisk(3, path);
+    OpenedIndex opened;
+    opened.Read({kSourceCard, 3, {}});
+    if (!both) {
+      EXPECT_EQ(Shape(opened.entries), (Strings{"1:1-16", "2:17-32", "3:33-48", "4:49-1072*"}));
+      EXPECT_EQ(opened.index.Note(), "");
+    } else {
+      EXPECT_EQ(Shape(opened.entries), (Strings{"1:1-16", "3:33-48", "4:49-1072*"}));
+      EXPECT_EQ(opened.index.Note(), "1 damaged index entry was left out");
+    }
+  }
+}

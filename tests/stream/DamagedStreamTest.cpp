@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/storage/CardLayout.h"
 #include "tests/stream/WalkChecks.h"
 #include "tests/support/EngineDriver.h"
 #include "tools/fixture/Scenarios.h"
@@ -87,8 +88,8 @@ TEST_F(DamagedStreamTest, APathListIsPlayedFileAfterFileInOneRun) {
 
 TEST_F(DamagedStreamTest, ChunkCountsAndEventsFromTheIndexStayInsideTheBlock) {
   StreamFixture f = SmallStreamFixture(5, 0, 8);
-  // An index entry claiming 5000 chunks more than a block holds.
-  f.card.blocks[0].lastSeqOverride = f.card.blocks[0].chunks.front().seq + 5000;
+  // An index entry claiming the whole block, more than the chunks written.
+  f.card.blocks[0].lastSeqOverride = f.card.blocks[0].chunks.front().seq + card::kChunksPerBlock - 1;
   SourceHarness h;
   const auto entries = h.OpenBackup(WriteStreamBackup(f, m_dir, "long.sd"));
   ASSERT_EQ(entries.size(), 1u);
