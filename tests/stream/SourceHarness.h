@@ -17,6 +17,7 @@
 #include "engine/controller/NlpCtrl.h"
 #include "engine/storage/SourcePath.h"
 #include "platform/DiskRegistry.h"
+#include "tests/support/PollUntil.h"
 #include "tests/support/TempDir.h"
 #include "tools/fixture/StreamFixture.h"
 
@@ -147,8 +148,8 @@ class SourceHarness {
   void Drain() {
     for (int c = 0; c < kChannelCount; ++c) {
       if (!ctrl.VideoQueue(c)) return;
-      while (ctrl.VideoQueue(c)->Count() > 1 || ctrl.AudioQueue(c)->Count() > 1)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      if (!PollUntil([&] { return ctrl.VideoQueue(c)->Count() <= 1 && ctrl.AudioQueue(c)->Count() <= 1; }))
+        ADD_FAILURE() << "channel " << c << "'s queues are not taken";
     }
   }
 
