@@ -139,6 +139,10 @@ void BlockDevice::StartWriteback(std::int64_t offset, std::int64_t length) {
   if (m_fd >= 0) ::sync_file_range(m_fd, offset, length, SYNC_FILE_RANGE_WRITE);
 }
 
+void BlockDevice::StartReading(std::int64_t offset, std::int64_t length) {
+  if (m_fd >= 0) ::posix_fadvise(m_fd, offset, length, POSIX_FADV_WILLNEED);
+}
+
 bool BlockDevice::Sync() {
   m_lastOp = "flush";
   if (m_fd < 0) return false;

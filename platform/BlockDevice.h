@@ -60,6 +60,9 @@ class BlockDevice {
   // Starts writing a range to the medium without waiting (a later Sync
   // then has less to do). Only a hint: nothing is reported.
   void StartWriteback(std::int64_t offset, std::int64_t length);
+  // Starts reading a range into the cache without waiting, so that reads
+  // the caller makes meanwhile or next overlap with it. Only a hint.
+  void StartReading(std::int64_t offset, std::int64_t length);
   // Asks the kernel to read a device's partition table again (after the
   // start of the disk was rewritten); false on plain files. Callers go on
   // either way: the kernel also reads it again when the disk comes back.

@@ -123,6 +123,9 @@ const LoadedEntry* CCardIndex::ReadCardIndex(const SourceLocation& where) {
     count = m_header.blockCount;
     if (!EnsureBuffer(count)) return Fail("out of memory for the index of " + name);
     m_ringPos = 0;
+    // Both copies at once: the second arrives while the first is parsed.
+    m_reader.StartReading(card::kIndexCopy1, std::int64_t(count) * card::kRecordSize);
+    m_reader.StartReading(card::kIndexCopy2, std::int64_t(count) * card::kRecordSize);
     copy1 = {0, card::kIndexCopy1, card::kDataStart};
     copy2 = {count, card::kIndexCopy1, card::kDataStart};
   } else if (IsBackupFileType(where.type)) {

@@ -40,6 +40,7 @@ class CStoReader {
   std::int64_t Size() const { return m_device.Size(); }
   [[nodiscard]] bool Sync() { return m_device.Sync(); }
   void StartWriteback(std::int64_t offset, std::int64_t length) { m_device.StartWriteback(offset, length); }
+  void StartReading(std::int64_t offset, std::int64_t length) { m_device.StartReading(offset, length); }
   // The disk or file itself, for what the record routines do not cover.
   BlockDevice& Device() { return m_device; }
   // What the last failure was, for a message to the user.
