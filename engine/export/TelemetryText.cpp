@@ -3,12 +3,9 @@
 #include <algorithm>
 #include <charconv>
 
+#include "engine/storage/VehicleUnits.h"
+
 namespace {
-struct SpeedUnit {
-  double factor;
-  const char* text;
-};
-constexpr SpeedUnit kSpeedUnits[] = {{1.0, "Km/h"}, {0.6214, "Mile/h"}, {0.5399, "Knot"}};
 
 std::string Padded(std::string s, int width) {
   if (int(s.size()) < width) s.insert(0, std::size_t(width) - s.size(), ' ');
@@ -69,7 +66,7 @@ std::string TelemetryCues(const std::vector<ObdRecord>& records, int firstNumber
   const long long d = std::clamp<long long>(spanMs, 1, 5000);
   const long long each = (d - 1) / static_cast<long long>(records.size());
   long long start = std::max<long long>(0, startMs);
-  const SpeedUnit& unit = kSpeedUnits[units.speedUnit >= 0 && units.speedUnit < 3 ? units.speedUnit : 0];
+  const SpeedUnit& unit = SpeedUnitOf(units.speedUnit);
   const bool fahrenheit = units.temperatureUnit == 1;
   std::string out;
   for (std::size_t i = 0; i < records.size(); ++i) {
@@ -77,7 +74,7 @@ std::string TelemetryCues(const std::vector<ObdRecord>& records, int firstNumber
     out += std::to_string(firstNumber + int(i)) + "\r\n" + Clock(start) + " --> ";
     start += each;
     out += Clock(start) + "\r\n";
-    const int temperature = fahrenheit ? r.coolantTemperature * 9 / 5 + 32 : r.coolantTemperature;
+    const int temperature = ShownTemperature(r.coolantTemperature, fahrenheit);
     out += "Speed: " + Fixed1(r.speed * unit.factor, 3) + " " + unit.text + "       RPM: " + Int(r.engineSpeed) +
            "\r\n";
     out += "Engine Loading: " + Int(r.engineLoad, 2) + "%    Battery Voltage: " + Fixed1(r.batteryVoltage, 2) +

@@ -21,14 +21,14 @@ void CChannelPacing::Start() {
   m_accumulator = 0;
 }
 
-void CChannelPacing::SetAllRates(double speed, const std::array<CFpsCtrl*, kPacedChannels>& pacers) {
+void CChannelPacing::SetAllRates(double speed, const std::array<CFpsCtrl*, kChannelCount>& pacers) {
   m_speed = speed;
   for (CFpsCtrl* p : pacers)
     if (p) p->SetSpeed(speed);
 }
 
 void CChannelPacing::SetQueueCounts(int c, int videoRecords, int audioRecords) {
-  if (c < 0 || c >= kPacedChannels) return;
+  if (c < 0 || c >= kChannelCount) return;
   m_videoCount[c] = videoRecords;
   m_audioCount[c] = audioRecords;
 }
@@ -50,8 +50,8 @@ void CChannelPacing::PaceMaster(int c, std::int64_t t, CFpsCtrl& pacer) {
 }
 
 void CChannelPacing::Pace(int c, std::int64_t t, double frameRate,
-                          const std::array<CFpsCtrl*, kPacedChannels>& pacers) {
-  if (c < 0 || c >= kPacedChannels || !pacers[c]) return;
+                          const std::array<CFpsCtrl*, kChannelCount>& pacers) {
+  if (c < 0 || c >= kChannelCount || !pacers[c]) return;
   CFpsCtrl& pacer = *pacers[c];
   pacer.Correct(std::uint32_t(t), frameRate);
   const int interval = frameRate != 0 ? std::abs(int(1000 / frameRate)) : 1;

@@ -11,9 +11,10 @@
 #include <atomic>
 #include <cstdint>
 
+#include "engine/storage/CardLayout.h"
+
 class CFpsCtrl;
 
-constexpr int kPacedChannels = 8;
 
 class CChannelPacing {
  public:
@@ -22,10 +23,10 @@ class CChannelPacing {
   // A play run stops.
   void StopRun() { m_masterLast = 0; }
   // Stores the play speed in the copy here and in every pacer.
-  void SetAllRates(double speed, const std::array<CFpsCtrl*, kPacedChannels>& pacers);
+  void SetAllRates(double speed, const std::array<CFpsCtrl*, kChannelCount>& pacers);
   // Channel c showed a picture of stream time t (microseconds; the latest
   // time record in backward play) at frameRate (negated in backward play).
-  void Pace(int c, std::int64_t t, double frameRate, const std::array<CFpsCtrl*, kPacedChannels>& pacers);
+  void Pace(int c, std::int64_t t, double frameRate, const std::array<CFpsCtrl*, kChannelCount>& pacers);
 
   // Queue record counts, refreshed by the overlay on every picture.
   void SetQueueCounts(int c, int videoRecords, int audioRecords);
@@ -41,6 +42,6 @@ class CChannelPacing {
   std::atomic<std::int64_t> m_masterLast{0};
   std::atomic<std::int64_t> m_accumulator{0};  // master stream time, microseconds
   std::atomic<double> m_speed{1.0};
-  std::array<std::atomic<int>, kPacedChannels> m_videoCount{};
-  std::array<std::atomic<int>, kPacedChannels> m_audioCount{};
+  std::array<std::atomic<int>, kChannelCount> m_videoCount{};
+  std::array<std::atomic<int>, kChannelCount> m_audioCount{};
 };

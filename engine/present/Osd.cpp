@@ -8,13 +8,9 @@
 #include <QPainter>
 
 #include "engine/storage/CardTime.h"
+#include "engine/storage/VehicleUnits.h"
 
 namespace {
-struct SpeedUnit {
-  double factor;
-  const char* text;
-};
-constexpr SpeedUnit kSpeedUnits[] = {{1.0, "Km/h"}, {0.6214, "Mile/h"}, {0.5399, "Knot"}};
 
 // Line steps of the two blocks (pixels).
 constexpr int kObdLineStep = 20;
@@ -122,14 +118,14 @@ std::vector<std::string> InfoLines(const OsdChannelState& c) {
 }
 
 std::vector<std::string> VehicleLines(const OsdVehicle& v, int speedUnit, int temperatureUnit) {
-  const SpeedUnit& unit = kSpeedUnits[speedUnit >= 0 && speedUnit < 3 ? speedUnit : 0];
+  const SpeedUnit& unit = SpeedUnitOf(speedUnit);
   const bool fahrenheit = temperatureUnit == 1;
   std::vector<std::string> lines = {
       Format("Speed: %3.1f %s", v.speed * unit.factor, unit.text),
       Format("RPM: %4d", v.engineSpeed),
       Format("Engine Loading: %2d%%", v.engineLoad),
       Format("Battery Voltage: %2.1f V", v.batteryVoltage),
-      Format("Engine Temperature: %2d %c", fahrenheit ? v.coolant * 9 / 5 + 32 : v.coolant, fahrenheit ? 'F' : 'C'),
+      Format("Engine Temperature: %2d %c", ShownTemperature(v.coolant, fahrenheit), fahrenheit ? 'F' : 'C'),
       Format("Throttle Position: %2d%%", v.throttle),
   };
   if (v.status & 0x80) lines.push_back("Emergency Braking");

@@ -10,10 +10,9 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/storage/CardLayout.h"
 #include "engine/storage/CardTime.h"
 #include "engine/storage/SourceType.h"
-
-constexpr int kChannelCount = 8;
 
 // One picture forward or back, then the engine stands paused.
 constexpr double kStepForwardSpeed = 1.1, kStepBackSpeed = -1.1;

@@ -1,5 +1,6 @@
 #pragma once
-// Big-endian card fields on a little-endian host.
+// Big-endian card fields on a little-endian host, and the one reader of
+// little-endian fields.
 
 #include <bit>
 #include <cstdint>
@@ -20,11 +21,14 @@ inline std::uint32_t LoadBE32(const void* p) {
   std::memcpy(&v, p, 4);
   return Swap32(v);
 }
-inline std::uint32_t LoadLE32(const void* p) {
-  std::uint32_t v;
-  std::memcpy(&v, p, 4);
+// A little-endian field of any width (integers and IEEE doubles alike).
+template <typename T>
+T LoadLE(const void* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
   return v;
 }
+inline std::uint32_t LoadLE32(const void* p) { return LoadLE<std::uint32_t>(p); }
 inline void StoreBE32(void* p, std::uint32_t v) {
   v = Swap32(v);
   std::memcpy(p, &v, 4);

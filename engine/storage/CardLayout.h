@@ -3,6 +3,9 @@
 
 #include <cstdint>
 
+// A recorder writes up to eight camera channels.
+constexpr int kChannelCount = 8;
+
 namespace card {
 constexpr std::int64_t kRecordSize = 512;
 constexpr std::int64_t kChunkSize = 0x4000;          // 16 KiB

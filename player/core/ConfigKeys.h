@@ -5,6 +5,8 @@
 #include <array>
 #include <string>
 
+#include "engine/storage/CardLayout.h"
+
 class CAppConfig;
 
 namespace cfg {
@@ -63,7 +65,6 @@ inline constexpr IntKey kGsensorCarDfValue{kDefault, "GsensorCar_DfValue", 0};
 inline constexpr IntKey kGsensorCarLevelDfValue{kDefault, "GsensorCarLevel_DfValue", 3};
 
 // Per-channel sections "Channel-01" to "Channel-08".
-constexpr int kChannelCount = 8;
 struct ChannelKey {
   const char* key;
   int defChannel1;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/storage/ByteOrder.h"
 #include "platform/AtomicFile.h"
 
 CGpsOffsetTable g_gpsOffsetTable;
@@ -15,13 +16,6 @@ constexpr std::int64_t kRowBytes = 32;
 constexpr std::int64_t kCellBytes = 48;
 // The shipped table is a few megabytes; a file far beyond that is not one.
 constexpr std::int64_t kMaxFileBytes = std::int64_t(1) << 30;
-
-template <typename T>
-T LoadLE(const char* p) {
-  T v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
 
 // Truncates toward zero to a multiple of the step; false when the quotient
 // does not fit the integer the grid keys are counted in.

@@ -10,6 +10,8 @@
 #include <array>
 #include <span>
 
+#include "engine/storage/CardLayout.h"  // kChannelCount
+
 struct LayoutRect {
   int left = 0, top = 0, right = 0, bottom = 0;
 
@@ -24,7 +26,6 @@ struct LayoutRect {
 inline LayoutRect RectAt(int x, int y, int w, int h) { return {x, y, x + w, y + h}; }
 
 inline constexpr int kUiModeCount = 3;
-inline constexpr int kChannelCount = 8;
 
 struct UiModeInfo {
   const char* name;  // as the configuration lists it

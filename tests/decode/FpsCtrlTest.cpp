@@ -145,15 +145,15 @@ TEST(FpsCtrl, ARateOfZeroNeitherDividesByZeroNorChangesTheRate) {
 
 TEST(ChannelPacing, FollowsTheMasterAfterSettling) {
   std::vector<std::unique_ptr<CFpsCtrl>> owned;
-  std::array<CFpsCtrl*, kPacedChannels> pacers{};
-  for (int c = 0; c < kPacedChannels; ++c) {
+  std::array<CFpsCtrl*, kChannelCount> pacers{};
+  for (int c = 0; c < kChannelCount; ++c) {
     owned.push_back(std::make_unique<CFpsCtrl>(25, c, &FakeTick));
     pacers[std::size_t(c)] = owned.back().get();
   }
   CChannelPacing pacing;
   pacing.Start();
   pacing.SetAllRates(1, pacers);
-  for (int c = 0; c < kPacedChannels; ++c) pacing.SetQueueCounts(c, 100, 0);
+  for (int c = 0; c < kChannelCount; ++c) pacing.SetQueueCounts(c, 100, 0);
   const std::int64_t t = 5000000;
   pacing.Pace(1, t, 25, pacers);  // channel 1 becomes the master
   EXPECT_EQ(pacing.Master(), 1);
@@ -179,7 +179,7 @@ TEST(ChannelPacing, FollowsTheMasterAfterSettling) {
 }
 
 TEST(ChannelPacing, TheMasterSlowsWhenItsQueueRunsLow) {
-  std::array<CFpsCtrl*, kPacedChannels> pacers{};
+  std::array<CFpsCtrl*, kChannelCount> pacers{};
   CFpsCtrl master(25, 0, &FakeTick);
   pacers[0] = &master;
   CChannelPacing pacing;
