@@ -10,6 +10,7 @@
 #include "engine/controller/EngineApi.h"
 #include "engine/controller/EngineMessages.h"
 #include "engine/present/HeadlessSurface.h"
+#include "tests/support/RecordingMessageTarget.h"
 #include "tools/fixture/StreamFixture.h"
 
 // When the recordings start: 14 May 2026, 9:00.

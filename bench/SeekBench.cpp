@@ -12,6 +12,7 @@
 #include "engine/controller/EngineApi.h"
 #include "engine/controller/EngineMessages.h"
 #include "engine/controller/NlpCtrl.h"
+#include "tests/support/RecordingMessageTarget.h"
 #include "engine/decode/CodecCtx.h"
 #include "engine/present/HeadlessSurface.h"
 #include "engine/present/Tick.h"

@@ -7,11 +7,8 @@
 // into widgets from the posting thread (the player's target queues the
 // message to the GUI thread).
 
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <string>
-#include <vector>
 
 #include "engine/run/EngineMessageCodes.h"
 
@@ -29,22 +26,4 @@ class EngineMessageTarget {
   virtual ~EngineMessageTarget() = default;
   // Called from any engine thread; must not block.
   virtual void Post(EngineMessage message) = 0;
-};
-
-// Keeps every message posted to it, for tests and tools. Any thread.
-class RecordingMessageTarget : public EngineMessageTarget {
- public:
-  void Post(EngineMessage message) override;
-
-  std::vector<EngineMessage> Messages() const;
-  int Count(unsigned code) const;
-  int Count(unsigned code, std::int64_t lParam) const;
-  // Waits up to `timeoutMs` until `count` messages with the code have come.
-  bool WaitFor(unsigned code, int count, int timeoutMs) const;
-  void Clear();
-
- private:
-  mutable std::mutex m_lock;
-  mutable std::condition_variable m_posted;
-  std::vector<EngineMessage> m_messages;  // guarded by m_lock
 };

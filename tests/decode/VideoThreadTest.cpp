@@ -15,6 +15,7 @@
 #include "engine/storage/CardRecords.h"
 #include "tests/support/H264Stream.h"
 #include "tests/support/PollUntil.h"
+#include "tests/support/RecordingMessageTarget.h"
 
 namespace {
 constexpr int kFps = 25;

@@ -17,6 +17,7 @@
 #include "engine/controller/EngineApi.h"
 #include "engine/controller/EngineMessages.h"
 #include "engine/controller/NlpCtrl.h"
+#include "tests/support/RecordingMessageTarget.h"
 #include "engine/decode/VideoCtx.h"
 #include "engine/present/HeadlessSurface.h"
 #include "engine/storage/CardIndex.h"

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/controller/NlpCtrl.h"
+#include "tests/support/RecordingMessageTarget.h"
 #include "engine/storage/SourcePath.h"
 #include "platform/DiskRegistry.h"
 #include "tests/support/PollUntil.h"

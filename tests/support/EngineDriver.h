@@ -13,8 +13,10 @@
 #include "engine/controller/EngineApi.h"
 #include "engine/controller/EngineMessages.h"
 #include "engine/controller/NlpCtrl.h"
+#include "tests/support/RecordingMessageTarget.h"
 #include "engine/storage/CardIndex.h"
 #include "tests/support/DemoBackupFile.h"
+#include "tests/support/PollUntil.h"
 #include "tests/support/TempDir.h"
 #include "tools/fixture/StreamFixture.h"
 
@@ -48,7 +50,8 @@ class HoldAtTrailer : public RecordingMessageTarget {
     RecordingMessageTarget::Post(std::move(m));
     if (!hold) return;
     m_held = true;
-    while ((*m_ctrl)->Source().IsRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Held until the test stops the run; a test that never does fails on its own wait, not here.
+    (void)PollUntil([this] { return !(*m_ctrl)->Source().IsRunning(); }, 60000);
   }
   std::atomic<bool> m_held{false};
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "engine/controller/EngineMessages.h"
+#include "tests/support/RecordingMessageTarget.h"
 
 void RecordingMessageTarget::Post(EngineMessage message) {
   std::lock_guard<std::mutex> lock(m_lock);
