@@ -23,6 +23,7 @@
 #include <QPainter>
 
 #include "bench/Bench.h"
+#include "bench/TimedNals.h"
 #include "engine/controller/NlpCtrl.h"
 #include "engine/decode/BackwardStore.h"
 #include "engine/decode/CodecCtx.h"
@@ -243,17 +244,7 @@ TOV_BENCH(PlayCpuAtNormalSpeed) {
       cur.time = 1700000000;
       q.Push(&cur);
     };
-    int picture = 0;
-    for (const NalUnit& n : s->nals) {
-      if (n.IsPicture()) {
-        char digits[20];
-        std::snprintf(digits, sizeof digits, "%016llX", (unsigned long long)(1000000 + picture++ * 40000));
-        std::uint8_t record[20] = {0, 0, 0, 3};
-        std::memcpy(record + 4, digits, 16);
-        queue(kPacketTime, record, sizeof record);
-      }
-      queue(n.IsKey() ? kPacketKey : kPacketNonKey, n.bytes.data(), n.bytes.size());
-    }
+    QueueTimedNals(s->nals, queue);
   });
   for (int c = 0; c < kChannels; ++c)
     while (surfaces[std::size_t(c)].PresentCount() < s->pictures - 1) std::this_thread::sleep_for(std::chrono::milliseconds(20));

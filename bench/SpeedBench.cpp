@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "bench/Bench.h"
+#include "bench/TimedNals.h"
 #include "engine/audio/AudioCtx.h"
 #include "engine/controller/EngineApi.h"
 #include "engine/controller/EngineMessages.h"
@@ -182,18 +183,7 @@ void Feed(CNlpCtrl& ctrl, int c, const FedStream& s, double rate, const std::ato
     cur.time = 1700000000;
     q.Push(&cur);
   };
-  int picture = 0;
-  for (const NalUnit& n : s.nals) {
-    if (stop) return;
-    if (n.IsPicture()) {
-      char digits[20];
-      std::snprintf(digits, sizeof digits, "%016llX", (unsigned long long)(1000000 + picture++ * 40000));
-      std::uint8_t record[20] = {0, 0, 0, 3};
-      std::memcpy(record + 4, digits, 16);
-      queue(kPacketTime, record, sizeof record);
-    }
-    queue(n.IsKey() ? kPacketKey : kPacketNonKey, n.bytes.data(), n.bytes.size());
-  }
+  QueueTimedNals(s.nals, queue, [&] { return stop.load(); });
 }
 
 Measured PlayFedAt(const FedStream& s, double rate, int channels) {
