@@ -125,6 +125,9 @@ void PlaybackControl::Play() {
     Pause();
     return;
   }
+  // At the end of its data the engine still plays, and an open would be
+  // none: the recording is played again from its start.
+  if (m_atEnd) Stop();
   const bool wasPausedAndStopped = m_paused && m_stopped;
   if (OpenCurrentRecording(StartEntry()) && !m_s.recordings.Spans().empty()) {
     SelectRecording(m_s.currentRecording, true);
@@ -199,6 +202,7 @@ void PlaybackControl::Replay() {
 void PlaybackControl::Stop() {
   m_stopped = true;
   m_playing = false;
+  m_atEnd = false;
   m_paused = false;
   EngStop(m_s.ctrl);
   SetSpeedIndex(kNormalSpeedIndex);
@@ -341,7 +345,9 @@ void PlaybackControl::ResumeAfterSnapshot(bool wasPlaying, int speedIndex) {
 // ---- Engine news ----
 
 void PlaybackControl::OnDataEnd(int channel) {
-  if (channel == -1 && m_s.backupReport) ReportBackupDone();
+  if (channel != -1) return;
+  if (m_s.backupReport) ReportBackupDone();
+  else if (m_playing) m_atEnd = true;
 }
 
 // The end of the data says only that the copy is over; the run's result
@@ -470,6 +476,7 @@ void PlaybackControl::OnSliderReleased(int kind, std::int64_t value) {
         m_seekStamp = Now() + kSeekHoldOffMs;
         m_ui.ResetMapTrack();
         EngSeek(m_s.ctrl, t);
+        m_atEnd = false;
         // Let the engine reach the new place before it holds again.
         if (wasPaused)
           m_ui.Defer(10, [this] {

@@ -124,6 +124,7 @@ class PlaybackControl {
   bool m_paused = false;
   bool m_stopped = false;
   bool m_playing = false;
+  bool m_atEnd = false;  // the source of the play in force has read all its data
   int m_speedIndex = kNormalSpeedIndex;  // -1 while playing backward
   int m_volumeIndex = kMaxVolumeIndex;
   std::int64_t m_seekStamp = 0;  // ms of the last seek or selection; the timer holds off after it

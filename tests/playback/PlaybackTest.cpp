@@ -528,3 +528,25 @@ TEST_F(PlaybackTest, MarksTakeThePlayTime) {
   Settle(300);
   expectMark(kIdMarkOut, true);
 }
+
+// Play at the end of the last recording plays that recording again from
+// its start.
+TEST_F(PlaybackTest, PlayAtTheEndPlaysTheRecordingAgain) {
+  const auto& spans = S().recordings.Spans();
+  Press(kIdNextFile);
+  Press(kIdNextFile);
+  ASSERT_EQ(S().currentRecording, 2);
+  ASSERT_TRUE(WaitFor([&] { return EngGetPlayTime(ctrl, 0) >= spans[2].start; }));
+  Slider(WM_SKINSLIDER_PRESSED, kSliderPosition, spans[2].end - 2);
+  Slider(WM_SKINSLIDER_RELEASED, kSliderPosition, spans[2].end - 2);
+  // The source reads ahead: it has reached the end before the pictures do.
+  ASSERT_TRUE(WaitFor([&] { return EngGetPlayTime(ctrl, 0) >= spans[2].end - 1; }, 15000));
+  Settle(500);
+  Press(kIdPlay);
+  EXPECT_TRUE(Playing());
+  EXPECT_TRUE(WaitFor([&] {
+    const TimeSeconds t = EngGetPlayTime(ctrl, 0);
+    return t >= spans[2].start && t < spans[2].start + 10;
+  }, 15000)) << "played again from the start: " << EngGetPlayTime(ctrl, 0) - spans[2].start;
+  EXPECT_EQ(S().currentRecording, 2);
+}
