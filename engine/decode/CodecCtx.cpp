@@ -58,6 +58,9 @@ bool CCodecCtx::Open(int width, int height, int bitsPerPixel) {
     // Packets are single NAL units, not whole pictures.
     m_decoder->flags2 |= AV_CODEC_FLAG2_CHUNKS;
     m_decoder->flags |= AV_CODEC_FLAG_LOW_DELAY;
+    // A stream claiming a huge picture is refused by the decoder before it
+    // allocates frames for it (the recorder's largest is 1280 x 720).
+    m_decoder->max_pixels = 1920 * 1088;
     if (avcodec_open2(m_decoder, codec, nullptr) < 0) {
       avcodec_free_context(&m_decoder);
       return false;

@@ -1,11 +1,20 @@
 #include "engine/present/SurfaceRenderCtx.h"
 
+#include <atomic>
+
 #include <algorithm>
 
 namespace {
 // Large enough for any recorder picture, small enough that a damaged size
 // never asks for gigabytes.
-constexpr int kMaxSide = 8192;
+// The largest picture the recorder records (the last of its picture sizes):
+// a stream that claims more is not the recorder's, and is not shown.
+constexpr int kMaxWidth = 1280;
+constexpr int kMaxHeight = 720;
+// The back buffers of every channel together, whatever a file claims: eight
+// channels of the largest pictures take less than half of it.
+constexpr std::int64_t kBudgetBytes = std::int64_t(256) << 20;
+std::atomic<std::int64_t> g_bufferBytes{0};
 }  // namespace
 
 QRect CropSource(const CropOffsets& crop, int width, int height) {
@@ -19,14 +28,22 @@ QRect CropSource(const CropOffsets& crop, int width, int height) {
 
 bool CSurfaceRenderCtx::Create(int width, int height) {
   Release();
-  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return false;
+  if (width <= 0 || height <= 0 || width > kMaxWidth || height > kMaxHeight) return false;
   m_width = width;
   m_height = height;
   return true;
 }
 
+CSurfaceRenderCtx::~CSurfaceRenderCtx() { Release(); }
+
+void CSurfaceRenderCtx::FreeBuffer(int k) {
+  m_buffers[std::size_t(k)] = QImage();
+  g_bufferBytes.fetch_sub(m_bufferBytes[std::size_t(k)]);
+  m_bufferBytes[std::size_t(k)] = 0;
+}
+
 void CSurfaceRenderCtx::Release() {
-  for (QImage& b : m_buffers) b = QImage();
+  for (int k = 0; k < kBuffers; ++k) FreeBuffer(k);
   m_width = m_height = 0;
   m_current = -1;
   m_presents = 0;
@@ -44,8 +61,18 @@ QImage* CSurfaceRenderCtx::LockSurface() {
   }
   if (pick < 0) {
     pick = m_next == m_current ? (m_next + 1) % kBuffers : m_next;
+    FreeBuffer(pick);
+    const std::int64_t bytes = std::int64_t(m_width) * m_height * 4;
+    if (g_bufferBytes.fetch_add(bytes) + bytes > kBudgetBytes) {
+      g_bufferBytes.fetch_sub(bytes);
+      return nullptr;  // over the budget: the picture is not shown
+    }
+    m_bufferBytes[std::size_t(pick)] = bytes;
     m_buffers[pick] = QImage(m_width, m_height, QImage::Format_RGB32);
-    if (m_buffers[pick].isNull()) return nullptr;
+    if (m_buffers[pick].isNull()) {
+      FreeBuffer(pick);
+      return nullptr;
+    }
   }
   m_next = (pick + 1) % kBuffers;
   m_current = pick;

@@ -31,7 +31,10 @@ class CSurfaceRenderCtx {
   void SetSurface(CPictureSurface* surface) { m_surface = surface; }
   CPictureSurface* Surface() const { return m_surface; }
 
-  // A back buffer of this size; false for a size that cannot be allocated.
+  ~CSurfaceRenderCtx();
+  // Back buffers of this size; false for a size the recorder does not
+  // record (more than 1280 x 720). The buffers of all channels together
+  // stay within one budget: past it LockSurface gives none.
   bool Create(int width, int height);
   void Release();
   bool HasDevice() const { return m_width > 0 && m_height > 0; }
@@ -56,11 +59,13 @@ class CSurfaceRenderCtx {
 
  private:
   static constexpr int kBuffers = 4;
+  void FreeBuffer(int k);
 
   // Video thread only.
   CPictureSurface* m_surface = nullptr;
   int m_width = 0, m_height = 0;
   std::array<QImage, kBuffers> m_buffers;
+  std::array<std::int64_t, kBuffers> m_bufferBytes{};  // counted against the budget
   int m_current = -1;
   int m_next = 0;
   std::uint64_t m_presents = 0;

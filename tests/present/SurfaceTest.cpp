@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <thread>
 
 #include "engine/present/HeadlessSurface.h"
@@ -27,8 +29,6 @@ TEST(SurfaceRenderCtx, NeverWritesABufferThatWasPresented) {
   CSurfaceRenderCtx render;
   render.SetSurface(&surface);
   EXPECT_EQ(render.LockSurface(), nullptr) << "no device before Create";
-  EXPECT_FALSE(render.Create(0, 720));
-  EXPECT_FALSE(render.Create(100000, 100000));
   ASSERT_TRUE(render.Create(64, 48));
   std::vector<QImage> held;  // what the GUI and snapshots still hold
   for (int i = 0; i < 10; ++i) {
@@ -81,4 +81,47 @@ TEST(SurfaceRenderCtx, SnapshotsReadWhilePicturesArePresented) {
   presenter.join();
   EXPECT_EQ(uniform, read);
   EXPECT_EQ(surface.PresentCount(), 2000);
+}
+
+// Sizes the recorder cannot record are refused; the largest it records is not.
+TEST(SurfaceRenderCtx, TakesOnlyPictureSizesTheRecorderRecords) {
+  const struct {
+    int width, height;
+    bool taken;
+  } cases[] = {{1280, 720, true}, {176, 144, true}, {1281, 720, false}, {1280, 721, false},
+               {8192, 8192, false}, {0, 720, false}, {100000, 100000, false}};
+  for (const auto& c : cases) {
+    CSurfaceRenderCtx render;
+    EXPECT_EQ(render.Create(c.width, c.height), c.taken) << c.width << " x " << c.height;
+    EXPECT_EQ(render.LockSurface() != nullptr, c.taken) << c.width << " x " << c.height;
+  }
+}
+
+// Every channel's back buffers come out of one budget: however many
+// channels a file opens, their buffers stop there, and one that lets go
+// makes room.
+TEST(SurfaceRenderCtx, TheBuffersOfAllChannelsStayWithinOneBudget) {
+  std::vector<std::unique_ptr<CSurfaceRenderCtx>> channels;
+  std::vector<QImage> shown;  // held as a window holds them: each lock takes a new buffer
+  int buffers = 0;
+  for (;;) {
+    auto render = std::make_unique<CSurfaceRenderCtx>();
+    ASSERT_TRUE(render->Create(1280, 720));
+    int locked = 0;
+    for (; locked < 4 && render->LockSurface(); ++locked) {
+      render->PresentCropped({}, locked, 0);
+      shown.push_back(render->ShownPicture());
+    }
+    buffers += locked;
+    channels.push_back(std::move(render));
+    if (locked < 4) break;
+    ASSERT_LT(channels.size(), 100u) << "no budget";
+  }
+  EXPECT_GE(buffers, 8 * 4) << "eight channels of the largest pictures fit";
+  EXPECT_LE(std::int64_t(buffers) * 1280 * 720 * 4, std::int64_t(256) << 20);
+  CSurfaceRenderCtx last;
+  ASSERT_TRUE(last.Create(1280, 720));
+  EXPECT_EQ(last.LockSurface(), nullptr) << "past the budget";
+  channels.front().reset();
+  EXPECT_NE(last.LockSurface(), nullptr) << "room again";
 }
