@@ -44,6 +44,8 @@ int List(const std::string& path, bool json) {
   const auto entries = WalkEntries(index, first);
   const std::string text = json ? FormatListingJson(entries) : FormatListingText(entries);
   std::fputs(text.c_str(), stdout);
+  // What the reader left out or could not reach, beside the listing.
+  if (const std::string note = index.Note(); !note.empty()) std::fprintf(stderr, "tovfixture: %s\n", note.c_str());
   return 0;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 
 #include "tests/support/RunProgram.h"
@@ -37,4 +38,16 @@ TEST(Listing, DemoRecordingListsItsThreeBlocks) {
   const ProgramResult bad = RunProgram({TOVFIXTURE_BIN, "list", dir.File("missing.sd")});
   EXPECT_EQ(bad.exitCode, 1);
   EXPECT_NE(bad.output.find("missing.sd"), std::string::npos);
+}
+
+// The listing says what the reader could not list: a backup file cut short
+// in its second block has its third block past the end.
+TEST(Listing, SaysWhatLiesPastTheEndOfACutFile) {
+  TempDir dir;
+  const std::string sd = dir.File("demo.sd");
+  ASSERT_EQ(RunProgram({TOVFIXTURE_BIN, "demo", sd}).exitCode, 0);
+  std::filesystem::resize_file(sd, std::uintmax_t(0x2000000) + (std::uintmax_t(16) << 20) + 4096 * 16);
+  const ProgramResult listed = RunProgram({TOVFIXTURE_BIN, "list", sd});
+  EXPECT_EQ(listed.exitCode, 0) << listed.output;
+  EXPECT_NE(listed.output.find("1 listed block lies past the end of the source"), std::string::npos) << listed.output;
 }
