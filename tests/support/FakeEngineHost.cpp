@@ -1,8 +1,5 @@
 #include "tests/support/FakeEngineHost.h"
 
-#include <algorithm>
-
-#include "engine/run/EngineMessageCodes.h"
 
 FakeEngineHost::FakeEngineHost() {
   for (int c = 0; c < kChannelCount; ++c) {
@@ -31,35 +28,9 @@ void FakeEngineHost::ReleaseQueues() {
   for (auto& q : m_audio) q->Release();
 }
 
-void FakeEngineHost::PostToUi(unsigned code, std::int64_t) {
-  std::lock_guard<std::mutex> lock(m_lock);
-  m_posted.push_back(code);
-}
-
-void FakeEngineHost::PostPathToUi(unsigned code, std::string) { PostToUi(code, 0); }
-
-int FakeEngineHost::Posted(unsigned code) const {
-  std::lock_guard<std::mutex> lock(m_lock);
-  return int(std::count(m_posted.begin(), m_posted.end(), code));
-}
-
-std::array<CFpsCtrl*, kChannelCount> FakeEngineHost::PacerList() const {
-  std::array<CFpsCtrl*, kChannelCount> pacers{};
-  for (std::size_t c = 0; c < kChannelCount; ++c) pacers[c] = m_pacers[c].get();
-  return pacers;
-}
-
-void FakeEngineHost::SetAllRates(double speed) { m_pacing.SetAllRates(speed, PacerList()); }
-
-void FakeEngineHost::PaceChannels(int channel, std::int64_t streamTime, double frameRate) {
-  m_pacing.Pace(channel, streamTime, frameRate, PacerList());
-}
-
 void FakeEngineHost::PauseAfterStep(unsigned answered) {
   if (m_resumes.load() == answered) m_pause.store(true);
 }
-
-void FakeEngineHost::ShowChannel(int, bool shown) { PostToUi(shown ? WM_CHANNEL_SHOW : WM_CHANNEL_HIDE, 0); }
 
 SourceDescription FakeEngineHost::Description() const {
   std::lock_guard<std::mutex> lock(m_lock);

@@ -1,7 +1,8 @@
 #pragma once
-// A small engine for one stage under test: the run's fields, every
-// channel's queues, export writers and pacers, and a record of what the
-// stage asked for. No controller, no other stage's threads.
+// A small engine for one stage under test: the run's fields and every
+// channel's queues, export writers and pacers. No controller, no other
+// stage's threads: calls that would reach another stage or the user
+// interface do nothing.
 
 #include <array>
 #include <memory>
@@ -27,12 +28,9 @@ class FakeEngineHost : public CEngineHost {
                                 std::uint32_t audioMaxPacket, bool blocking);
   void ReleaseQueues();
 
-  // What the stage asked for (any thread).
-  int Posted(unsigned code) const;
-  std::int64_t AudioBytes() const { return m_audioBytes.load(); }
 
-  void PostToUi(unsigned code, std::int64_t lParam) override;
-  void PostPathToUi(unsigned code, std::string path) override;
+  void PostToUi(unsigned, std::int64_t) override {}
+  void PostPathToUi(unsigned, std::string) override {}
   CVBuffer2* VideoQueue(int channel) const override { return m_video[std::size_t(channel)].get(); }
   CABuffer2* AudioQueue(int channel) const override { return m_audio[std::size_t(channel)].get(); }
   CRecordCtx& RecordCtx(int channel) override { return *m_record[std::size_t(channel)]; }
@@ -41,16 +39,17 @@ class FakeEngineHost : public CEngineHost {
   CropRect Crop(int) const override { return {}; }
   CFpsCtrl& Pacer(int channel) override { return *m_pacers[std::size_t(channel)]; }
   CChannelPacing& Pacing() override { return m_pacing; }
-  void SetAllRates(double speed) override;
-  void PaceChannels(int channel, std::int64_t streamTime, double frameRate) override;
+  // One stage runs: there are no other channels to pace against.
+  void SetAllRates(double) override {}
+  void PaceChannels(int, std::int64_t, double) override {}
   void WriteExportAudio(int, const MediaPacket&) override {}
   void HoldAudio(int, bool) override {}
   void PauseAfterStep(unsigned answered) override;
   void EmptySoundBuffer(int) override {}
   void DropPicture(int) override {}
-  void ShowChannel(int channel, bool shown) override;
+  void ShowChannel(int, bool) override {}
   void SetLastTrailer(ChunkTrailer, std::int64_t, int) override {}
-  void CountAudioBytes(std::int64_t bytes) override { m_audioBytes.fetch_add(bytes); }
+  void CountAudioBytes(std::int64_t) override {}
   void CloseExportWriters(bool) override {}
   void SettleRun(const RunResult&) override {}
   SourceDescription Description() const override;
@@ -60,8 +59,6 @@ class FakeEngineHost : public CEngineHost {
   std::string ExportTarget() const override { return {}; }
 
  private:
-  std::array<CFpsCtrl*, kChannelCount> PacerList() const;
-
   std::array<std::unique_ptr<CVBuffer2>, kChannelCount> m_video;
   std::array<std::unique_ptr<CABuffer2>, kChannelCount> m_audio;
   std::array<std::unique_ptr<CRecordCtx>, kChannelCount> m_record;
@@ -69,9 +66,7 @@ class FakeEngineHost : public CEngineHost {
   CChannelPacing m_pacing;
   CExportJob m_exportJob;
   COsdSettings m_osd;
-  std::atomic<std::int64_t> m_audioBytes{0};
 
-  mutable std::mutex m_lock;  // guards everything below
-  std::vector<unsigned> m_posted;
-  SourceDescription m_description;
+  mutable std::mutex m_lock;
+  SourceDescription m_description;  // guarded by m_lock
 };
