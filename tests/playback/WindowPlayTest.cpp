@@ -371,8 +371,11 @@ TEST_F(PlaybackTest, CurrentRecordingAndSliderFollowThePlay) {
   Slider(WM_SKINSLIDER_RELEASED, kSliderSpeed, 8);  // 4x
   ASSERT_TRUE(WaitFor([&] { return EngGetPlayTime(ctrl, 0) > spans[1].start + 1; }, 30000));
   EXPECT_TRUE(follows(1)) << "ran on into the next recording: " << S().currentRecording;
-  const std::int64_t thumb = dlg->PositionSlider()->GetPos();
-  EXPECT_TRUE(thumb >= spans[1].start && thumb <= spans[1].end) << thumb - spans[1].start;
+  // The thumb moves on the timer's next tick after the range changed.
+  EXPECT_TRUE(WaitFor([&] {
+    const std::int64_t thumb = dlg->PositionSlider()->GetPos();
+    return thumb >= spans[1].start && thumb <= spans[1].end;
+  })) << dlg->PositionSlider()->GetPos() - spans[1].start;
   Press(kIdPrevFile);
   EXPECT_TRUE(follows(0)) << "Previous from the second recording";
   EXPECT_TRUE(WaitFor([&] { return EngGetPlayTime(ctrl, 0) >= spans[0].start; }));
