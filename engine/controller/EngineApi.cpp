@@ -106,16 +106,11 @@ bool EngExport(CNlpCtrl* ctrl, const std::string& targetPath, const LoadedEntry*
   return ctrl && ctrl->StartExport(targetPath, start, eventIndex, startTime, endTime);
 }
 
-void EngSetChannelExportAudio(CNlpCtrl* ctrl, int channel, bool on, bool audio) {
-  if (ChannelSwitches* s = Switches(ctrl, channel)) {
-    s->exportOn.store(on);
-    s->exportAudio.store(audio);
-  }
+void EngSetChannelExportAudio(CNlpCtrl* ctrl, int channel, bool, bool audio) {
+  if (ChannelSwitches* s = Switches(ctrl, channel)) s->exportAudio.store(audio);
 }
 
-void EngSetSingleChannelExport(CNlpCtrl* ctrl, bool on) {
-  if (ctrl) ctrl->m_singleChannelExport.store(on);
-}
+void EngSetSingleChannelExport(CNlpCtrl*, bool) {}
 
 CNlpCtrl* EngStop(CNlpCtrl* ctrl) {
   if (ctrl) ctrl->Stop();

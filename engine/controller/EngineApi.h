@@ -70,6 +70,8 @@ bool EngBackup(CNlpCtrl* ctrl, const std::string& sdPath, const LoadedEntry* con
 // targetPath ending ".avi" gives one AVI (with ".srt" and ".csv") per channel.
 bool EngExport(CNlpCtrl* ctrl, const std::string& targetPath, const LoadedEntry* start, int eventIndex,
                TimeSeconds startTime, TimeSeconds endTime);
+// `audio`: the channel's export file gets its sound. The channel's own
+// on/off and the single-channel choice are accepted and change nothing.
 void EngSetChannelExportAudio(CNlpCtrl* ctrl, int channel, bool on, bool audio);
 void EngSetSingleChannelExport(CNlpCtrl* ctrl, bool on);
 CNlpCtrl* EngStop(CNlpCtrl* ctrl);

@@ -110,11 +110,6 @@ std::vector<std::string> CNlpCtrl::Paths() const {
   return m_paths;
 }
 
-std::size_t CNlpCtrl::PathPosition() const {
-  std::lock_guard<std::mutex> lock(m_pathLock);
-  return m_pathPos;
-}
-
 CropRect CNlpCtrl::Crop(int channel) const {
   std::lock_guard<std::mutex> lock(m_settingsLock);
   return channel >= 0 && channel < kChannelCount ? m_crop[std::size_t(channel)] : CropRect{};

@@ -164,7 +164,6 @@ class CNlpCtrl : public CEngineHost {
   // Moves past `current` and any further copies of it; the next path, if any.
   std::optional<std::string> AdvancePath(const std::string& current) override;
   std::vector<std::string> Paths() const override;
-  std::size_t PathPosition() const;
 
   // Where a backup or export writes: a ".sd" file, or the ".avi" name prefix.
   // Guarded by m_sourceLock.

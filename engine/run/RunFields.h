@@ -49,7 +49,6 @@ struct ChannelSwitches {
   std::atomic<bool> audioOn{true};
   std::atomic<bool> dxva2{false};
   std::atomic<bool> exportAudio{true};  // its export file gets the channel's sound
-  std::atomic<bool> exportOn{true};     // stored only
   std::atomic<int> volume{0};           // hundredths of a dB
 };
 
@@ -88,7 +87,6 @@ struct RunFields {
   std::atomic<TimeSeconds> m_mediaClock{0};   // the clock channel's audio thread, the source, the tick
   std::atomic<double> m_defaultFrameRate{kDefaultFrameRate};  // controlling thread
   std::atomic<TimeSeconds> m_timeOffset{0};    // controlling thread; added to the exported table's times
-  std::atomic<bool> m_singleChannelExport{false};  // stored only
   std::array<ChannelSwitches, kChannelCount> m_switches;
   std::array<ChannelCounters, kChannelCount> m_counters;
 };
