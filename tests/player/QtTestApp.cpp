@@ -4,12 +4,15 @@
 #include <QDeadlineTimer>
 #include <gtest/gtest.h>
 
+#include "tests/support/QuickExit.h"
+
 namespace {
 
 // The application exists before any fixture builds its widgets.
 class QtAppEnvironment : public ::testing::Environment {
  public:
   void SetUp() override { EnsureQtApp(); }
+  void TearDown() override { ExitWithoutTeardownAfterResults(); }
 };
 
 const auto* const kQtAppEnvironment = ::testing::AddGlobalTestEnvironment(new QtAppEnvironment);

@@ -5,9 +5,11 @@
 
 #include <QGuiApplication>
 
+#include "tests/support/QuickExit.h"
+
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
   QGuiApplication app(argc, argv);
   testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  return FinishTestProgram(RUN_ALL_TESTS());
 }
