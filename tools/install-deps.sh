@@ -25,6 +25,8 @@ packages=(
   fonts-dejavu-extra
   # the viewer run as a user runs it, on a virtual screen, and its screenshots
   xvfb x11-apps
+  # reading that screen's pixels from the tests
+  libx11-dev
   # clicks and key presses on that screen, under a window manager and without one
   xdotool openbox
 )

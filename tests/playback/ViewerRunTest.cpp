@@ -1,7 +1,7 @@
 // The viewer started as a user starts it: the tovrin2 program on a (virtual)
 // X screen with "-f" and the demo recording, sound going to PulseAudio. Its
 // channel windows must change picture and its sound must reach the sound
-// server.
+// server; the map floats as a window of its own and shows its page.
 
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -12,6 +12,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -19,6 +20,7 @@
 #include <thread>
 
 #include "player/core/MainLayout.h"
+#include "tests/playback/ScreenPixels.h"
 #include "tests/support/DemoBackupFile.h"
 #include "tests/support/PulseAudio.h"
 #include "tests/support/RunProgram.h"
@@ -255,6 +257,47 @@ TEST(ViewerRun, ChannelWindowsCycleWithoutAWindowManager) { CheckChannelWindows(
 TEST(ViewerRun, ChannelWindowsCycleUnderAWindowManager) {
   if (!ProgramExists("openbox")) GTEST_SKIP() << "openbox is not installed (tools/install-deps.sh adds it)";
   CheckChannelWindows(true);
+}
+
+// Four channels, then Map: the map floats as a window of its own over the
+// main window and shows its page (light; the skin beneath is dark).
+TEST(ViewerRun, TheFloatingMapShowsItsPageOnAVirtualScreen) {
+  if (!ProgramExists("Xvfb") || !ProgramExists("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  // A copy of the program in a folder of its own: the layout switch is saved
+  // in the program's folder, and the other runs start in the 8-channel layout.
+  TempDir folder;
+  const std::string program = folder.File("tovrin2");
+  std::error_code copyError;
+  std::filesystem::copy_file(TOVRIN2_BIN, program, copyError);
+  ASSERT_FALSE(copyError) << "cannot copy the program: " << copyError.message();
+  VirtualScreen screen;
+  ASSERT_TRUE(screen.Running()) << "Xvfb did not start on " << screen.display;
+  Background viewer({program, "-f", DemoBackupFile()}, {"DISPLAY=" + screen.display, "QT_QPA_PLATFORM=xcb"});
+  std::optional<WindowBox> main;
+  ASSERT_TRUE(WaitUntil([&] { return (main = VisibleWindow(screen.display, "^TOVRIN PLAYER$")).has_value(); }, 20000))
+      << "no main window";
+  auto click = [&](int id) {
+    const SkinRow* row = FindSkinRow(0, id);
+    ASSERT_NE(row, nullptr) << "no button " << id;
+    XdoTool(screen.display, {"mousemove", std::to_string(main->x + (row->rect.left + row->rect.right) / 2),
+                             std::to_string(main->y + (row->rect.top + row->rect.bottom) / 2), "sleep", "0.2",
+                             "click", "1"});
+  };
+  constexpr int kLayout4 = 1553, kMap = 1032;
+  click(kLayout4);
+  Sleep(500);
+  click(kMap);
+  std::optional<WindowBox> map;
+  ASSERT_TRUE(WaitUntil([&] { return (map = VisibleWindow(screen.display, "^Map$")).has_value(); }, 10000))
+      << "no floating map window";
+  double light = 0;
+  const bool shown = WaitUntil([&] {
+    light = LightShare(screen.display, {map->x, map->y, map->width, map->height}, 160);
+    return light > 0.5;
+  }, 60000);
+  EXPECT_TRUE(shown) << "the floating map at " << map->x << "," << map->y << " " << map->width << "x" << map->height
+                     << " shows its page on only " << int(light * 100) << "% of its pixels";
+  EXPECT_TRUE(viewer.Running());
 }
 
 // The usage is printed without a display to open.
