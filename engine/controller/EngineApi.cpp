@@ -93,6 +93,8 @@ std::string EngGetSourcePath(CNlpCtrl* ctrl) { return ctrl ? ctrl->Description()
 
 std::string EngGetLastError(CNlpCtrl* ctrl) { return ctrl ? ctrl->LastError() : std::string(); }
 
+std::string EngGetIndexNote(CNlpCtrl* ctrl) { return ctrl ? ctrl->Source().IndexNote() : std::string(); }
+
 bool EngPlay(CNlpCtrl* ctrl, const LoadedEntry* start, int eventIndex) {
   return ctrl && ctrl->StartPlay(start, eventIndex);
 }

@@ -60,6 +60,9 @@ void EngAddPath(CNlpCtrl* ctrl, const std::string& path);
 std::string EngGetSourcePath(CNlpCtrl* ctrl);
 // Why the last open or index read failed, for a message to the user.
 std::string EngGetLastError(CNlpCtrl* ctrl);
+// After EngReadIndex: the entries the read left out as damaged or listed as
+// missing, in words for the user; empty when the index was whole.
+std::string EngGetIndexNote(CNlpCtrl* ctrl);
 
 // Runs. A start while a run is active succeeds at once without doing
 // anything; a failed start leaves no thread running. Completion of a backup

@@ -67,6 +67,11 @@ std::string CSourceBoxCtx::IndexError() const {
   return m_index.LastError();
 }
 
+std::string CSourceBoxCtx::IndexNote() const {
+  std::lock_guard<std::mutex> lock(m_indexLock);
+  return m_index.Note();
+}
+
 std::vector<const LoadedEntry*> CSourceBoxCtx::PlayListCopy() {
   std::lock_guard<std::mutex> lock(m_indexLock);
   return {m_index.PlayList().begin(), m_index.PlayList().end()};

@@ -49,6 +49,8 @@ class CSourceBoxCtx : public CSourceCtx {
   int EntryCount() const;
   void ResetEntryCount();
   std::string IndexError() const;
+  // What the last read left out or could not find (empty when whole).
+  std::string IndexNote() const;
 
   // --- Runs (controlling thread).
   // Where the next play or export starts: an entry and the 1-based slot of

@@ -109,6 +109,7 @@ const LoadedEntry* CCardIndex::ReadCardIndex(const SourceLocation& where) {
   m_window.Forget();  // the card may have been written since the last open
 
   const bool isCard = where.type == kSourceCard;
+  m_damaged = m_pastEnd = 0;  // a failed read notes nothing of the source before
   int count = 0;
   Copy copy1, copy2;
   std::string name;
@@ -145,7 +146,6 @@ const LoadedEntry* CCardIndex::ReadCardIndex(const SourceLocation& where) {
   if (!ReadCopy(index1, copy1.first, count))
     return Fail("cannot read the index of " + name + " at " + Hex(index1) + ": " + m_reader.LastError());
   std::vector<LoadedEntry*> list1, list2;
-  m_damaged = m_pastEnd = 0;
 
   if (isCard) {
     if (!ReadCopy(card::kIndexCopy2, copy2.first, count))

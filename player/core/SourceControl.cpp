@@ -198,6 +198,15 @@ void SourceControl::BuildRecordingList(bool keepFilter) {
   m_lastError = m_s.recordings.Empty() ? EngGetLastError(m_s.ctrl) : std::string();
   m_ui.RecordingsChanged();
   m_ui.TimelineChanged();
+  // A freshly opened source says once what its index left out; an empty
+  // list reports it with the reason nothing is listed.
+  if (keepFilter) return;
+  const std::string note = EngGetIndexNote(m_s.ctrl);
+  if (note.empty()) return;
+  if (m_s.recordings.Empty())
+    m_lastError += (m_lastError.empty() ? "" : "\n") + note;
+  else
+    m_ui.ShowMessage(note);
 }
 
 void SourceControl::CycleFilter() {

@@ -322,9 +322,39 @@ TEST_F(RecordingsDialogTest, ARecordingPastTheEndOfACutFileIsRefusedInWords) {
   ASSERT_TRUE(dlg->Sources().OpenBackupFile(sd));
   DrainEvents();
   ASSERT_EQ(S().recordings.Spans().size(), 3u);
+  ASSERT_TRUE(WaitFor([&] { return !responder->notices.isEmpty(); })) << "the opening's note";
+  responder->notices.clear();
   EXPECT_FALSE(dlg->Playback().OpenRecording(2));
-  DrainEvents();
+  ASSERT_TRUE(WaitFor([&] { return !responder->notices.isEmpty(); })) << "the refusal";
   EXPECT_FALSE(Playing());
   ASSERT_EQ(responder->notices.size(), 1) << responder->notices.join("; ").toStdString();
   EXPECT_TRUE(responder->notices[0].contains("past the end of the source")) << responder->notices[0].toStdString();
+}
+
+// Opening a backup file whose index lost entries says so once, in words;
+// a whole file and a new filter of the same list say nothing. (Notices stay
+// open until answered, so all raised ones are collected together.)
+TEST_F(RecordingsDialogTest, OpeningASourceSaysWhatItsIndexLeftOut) {
+  std::string error;
+  CardFixture spoilt = ScenarioCard("equal");
+  BlockIndexEntry e = FixtureIndexEntry(spoilt, spoilt.blocks[1], false);
+  e.lastChunkSeq = e.firstChunkSeq - 1;
+  spoilt.blocks[1].entry = e;
+  const std::string whole = dir.File("whole.sd"), damaged = dir.File("spoilt.sd"), cut = dir.File("cut.sd");
+  ASSERT_TRUE(WriteSdFile(ScenarioCard("equal"), whole, false, &error)) << error;
+  ASSERT_TRUE(WriteSdFile(spoilt, damaged, false, &error)) << error;
+  ASSERT_TRUE(WriteSdFile(DemoRecording(), cut, true, &error)) << error;
+  std::filesystem::resize_file(cut, std::uintmax_t(sdfile::kDataStart + 2 * card::kBlockSize));
+  Open();
+  for (const std::string& sd : {whole, damaged, cut}) {
+    ASSERT_TRUE(dlg->Sources().OpenBackupFile(sd)) << sd;
+    EXPECT_FALSE(S().recordings.Empty()) << sd;
+    dlg->Sources().CycleFilter();
+    dlg->Sources().BuildRecordingList(true);
+  }
+  ASSERT_TRUE(WaitFor([&] { return responder->notices.size() >= 2; })) << responder->notices.join("; ").toStdString();
+  EXPECT_EQ(responder->notices,
+            (QStringList{"1 damaged index entry was left out",
+                         "1 listed block lies past the end of the source (cut short?): their recordings cannot be "
+                         "played"}));
 }
