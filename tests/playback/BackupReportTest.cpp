@@ -59,6 +59,10 @@ TEST_F(BackupReportTest, EndOfABackupReportsTheRunsResult) {
     }
     dlg->Sources().LoadBackupFile(source, source);
     ASSERT_FALSE(S().recordings.Empty());
+    if (c.cutSource) {  // the opening already says the file is cut short
+      ASSERT_TRUE(WaitFor([&] { return !responder->notices.isEmpty(); }));
+      responder->notices.clear();
+    }
     const auto entries = Entries(dlg->Controller());
     const std::string target = dir.File(std::string("copy of ") + c.name + ".sd");
     S().backupBusy = S().backupReport = true;

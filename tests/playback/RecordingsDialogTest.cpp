@@ -353,6 +353,7 @@ TEST_F(RecordingsDialogTest, OpeningASourceSaysWhatItsIndexLeftOut) {
     dlg->Sources().BuildRecordingList(true);
   }
   ASSERT_TRUE(WaitFor([&] { return responder->notices.size() >= 2; })) << responder->notices.join("; ").toStdString();
+  responder->notices.sort();  // open boxes are found in any order
   EXPECT_EQ(responder->notices,
             (QStringList{"1 damaged index entry was left out",
                          "1 listed block lies past the end of the source (cut short?): their recordings cannot be "

@@ -47,6 +47,7 @@ FAKE void EngClearPaths(CNlpCtrl*) {}
 FAKE void EngAddPath(CNlpCtrl*, const std::string&) {}
 FAKE std::string EngGetSourcePath(CNlpCtrl*) { return {}; }
 FAKE std::string EngGetLastError(CNlpCtrl*) { return "not a backup file"; }
+FAKE std::string EngGetIndexNote(CNlpCtrl*) { return {}; }
 FAKE bool EngPlay(CNlpCtrl*, const LoadedEntry*, int) { return false; }
 FAKE bool EngBackup(CNlpCtrl*, const std::string&, const LoadedEntry* const*, int) { return false; }
 FAKE bool EngExport(CNlpCtrl*, const std::string&, const LoadedEntry*, int, TimeSeconds, TimeSeconds) {
