@@ -16,8 +16,8 @@ constexpr std::int32_t kDropOlder = 2, kDropNewer = -5, kWaitNewer = -1;
 std::string ThreadName(int channel) { return "tov-audio-" + std::to_string(channel); }
 }  // namespace
 
-CAudioCtx::CAudioCtx(CEngineHost* controller, int channel)
-    : CMyThread(ThreadName(channel)), m_controller(controller), m_channel(channel) {}
+CAudioCtx::CAudioCtx(CEngineHost* host, int channel)
+    : CMyThread(ThreadName(channel)), m_host(host), m_channel(channel) {}
 
 CAudioCtx::~CAudioCtx() {
   Stop(kWaitForever);
@@ -37,7 +37,7 @@ void CAudioCtx::SetVolume(int hundredthsDb) {
 bool CAudioCtx::Start(CABuffer2* queue) {
   m_queue = queue;
   if (!queue) return false;
-  if (!m_controller->m_switches[std::size_t(m_channel)].audioOn) return true;
+  if (!m_host->m_switches[std::size_t(m_channel)].audioOn) return true;
   if (!m_sink) m_sink = OpenAudioSink(m_sinkKind);
   if (!m_sink) {
     queue->SetNoDrop(true);
@@ -49,7 +49,7 @@ bool CAudioCtx::Start(CABuffer2* queue) {
   return CMyThread::Start();
 }
 
-bool CAudioCtx::Start() { return Start(m_controller->AudioQueue(m_channel)); }
+bool CAudioCtx::Start() { return Start(m_host->AudioQueue(m_channel)); }
 
 void CAudioCtx::Stop(int timeoutMs) {
   if (m_sink) m_sink->Wake();
@@ -86,7 +86,7 @@ bool CAudioCtx::NextPacket() {
   m_used = 0;
   if (m_hold || !m_queue->Pop(&m_packet)) m_packet = MediaPacket{};
   // While a recording is armed, what plays also goes to the channel's export part.
-  if (m_packet.type != kPacketNone) m_controller->WriteExportAudio(m_channel, m_packet);
+  if (m_packet.type != kPacketNone) m_host->WriteExportAudio(m_channel, m_packet);
   return m_packet.type != kPacketNone;
 }
 
@@ -96,9 +96,9 @@ void CAudioCtx::FillSegment(std::uint8_t* segment) {
     const bool usedUp = m_used >= m_packet.size && !m_decoder.HasPendingCodes();
     if (usedUp || m_packet.type == kPacketNone) NextPacket();
     if (m_packet.type != kPacketNone) {
-      const std::int32_t d = std::int32_t(std::uint32_t(m_controller->m_mediaClock) - std::uint32_t(m_packet.time));
+      const std::int32_t d = std::int32_t(std::uint32_t(m_host->m_mediaClock) - std::uint32_t(m_packet.time));
       if (m_channel == kMasterChannel) {
-        m_controller->m_mediaClock = m_packet.time;
+        m_host->m_mediaClock = m_packet.time;
       } else if (d > kDropOlder || d < kDropNewer) {
         m_packet = MediaPacket{};
       } else if (d < kWaitNewer) {

@@ -24,7 +24,7 @@ class CAudioCtx : public CMyThread {
  public:
   static constexpr int kMasterChannel = 0;
 
-  CAudioCtx(CEngineHost* controller, int channel);
+  CAudioCtx(CEngineHost* host, int channel);
   ~CAudioCtx() override;
 
   // Which sink the next Start opens (the device by default; the null sink
@@ -58,7 +58,7 @@ class CAudioCtx : public CMyThread {
   void FillSegment(std::uint8_t* segment);
   void KeepAhead(std::size_t* writeOffset);
 
-  CEngineHost* const m_controller;
+  CEngineHost* const m_host;
   const int m_channel;
 
   // Any thread.

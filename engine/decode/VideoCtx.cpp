@@ -30,8 +30,8 @@ OsdVehicle VehicleOf(const ObdRecord& r) {
 }
 }  // namespace
 
-CVideoCtx::CVideoCtx(CEngineHost* controller, int channel)
-    : CMyThread(ThreadName(channel)), m_controller(controller), m_channel(channel) {}
+CVideoCtx::CVideoCtx(CEngineHost* host, int channel)
+    : CMyThread(ThreadName(channel)), m_host(host), m_channel(channel) {}
 
 CVideoCtx::~CVideoCtx() {
   Stop(kWaitForever);
@@ -43,7 +43,7 @@ CVideoCtx::~CVideoCtx() {
 void CVideoCtx::SetSurface(CPictureSurface* surface) { m_render.SetSurface(surface); }
 
 bool CVideoCtx::Start() {
-  m_queue = m_controller->VideoQueue(m_channel);
+  m_queue = m_host->VideoQueue(m_channel);
   if (!m_queue) return false;
   if (m_render.HasDevice()) {
     m_render.Clear();
@@ -51,17 +51,17 @@ bool CVideoCtx::Start() {
     m_width = m_height = 0;
     if (!m_codec.Open(0, 0, 0)) return false;
   }
-  m_codec.SetHardwareWanted(m_controller->m_switches[std::size_t(m_channel)].dxva2);
+  m_codec.SetHardwareWanted(m_host->m_switches[std::size_t(m_channel)].dxva2);
   m_presented = 0;
   m_firstTimeRecord = true;
   m_groups = m_nonKey = 0;
-  m_answered = m_controller->m_resumes.load();
+  m_answered = m_host->m_resumes.load();
   m_shown = Shown{};
   return CMyThread::Start();
 }
 
 void CVideoCtx::Stop(int timeoutMs) {
-  m_controller->Pacer(m_channel).Wake();
+  m_host->Pacer(m_channel).Wake();
   CMyThread::Stop(timeoutMs);
   if (IsBodyAlive()) return;  // still winding down: its fields are not ours yet
   m_obd = ObdRecord{};
@@ -71,7 +71,7 @@ void CVideoCtx::Stop(int timeoutMs) {
 
 void CVideoCtx::DrainWhileVideoOff() {
   MediaPacket p;
-  while (IsRunning() && !m_controller->m_switches[std::size_t(m_channel)].videoOn) {
+  while (IsRunning() && !m_host->m_switches[std::size_t(m_channel)].videoOn) {
     if (!m_queue->Pop(&p)) SleepWhileRunning(kIdleMs);
   }
 }
@@ -79,8 +79,8 @@ void CVideoCtx::DrainWhileVideoOff() {
 void CVideoCtx::ServeRenderRequest() {
   const int request = m_renderRequest.exchange(kRenderNone);
   if (request == kRenderPresent && m_render.SurfaceImage()) {
-    m_render.PresentCropped(m_controller->Crop(m_channel), m_streamTime,
-                            m_controller->m_counters[std::size_t(m_channel)].pictureTime);
+    m_render.PresentCropped(m_host->Crop(m_channel), m_streamTime,
+                            m_host->m_counters[std::size_t(m_channel)].pictureTime);
     ++m_presented;
   } else if (request == kRenderClear) {
     m_render.Clear();
@@ -89,29 +89,29 @@ void CVideoCtx::ServeRenderRequest() {
 
 void CVideoCtx::OnSeek() {
   m_firstTimeRecord = true;
-  m_controller->m_counters[std::size_t(m_channel)].pictureTime = m_controller->m_seekTarget.load();
+  m_host->m_counters[std::size_t(m_channel)].pictureTime = m_host->m_seekTarget.load();
   m_store.Recycle();
   m_queue->Trim();
   m_codec.Flush();
 }
 
 int CVideoCtx::Run() {
-  m_rate = m_controller->Pacer(m_channel).Rate();
+  m_rate = m_host->Pacer(m_channel).Rate();
   SleepWhileRunning(kIdleMs);
   DrainWhileVideoOff();
   MediaPacket p;
   while (IsRunning()) {
     ServeRenderRequest();
     // Read before the target: a seek counts itself before it sets its target.
-    m_popSeeks = m_controller->m_seeks.load();
-    const bool seeking = m_controller->m_seekTarget != 0;
+    m_popSeeks = m_host->m_seeks.load();
+    const bool seeking = m_host->m_seekTarget != 0;
     if (seeking) OnSeek();
     if (!m_queue->Pop(&p) || seeking) {
       SleepWhileRunning(kStarvedMs);
       continue;
     }
     ForgetStepsBeforeSeek();
-    const double speed = m_controller->m_speed;
+    const double speed = m_host->m_speed;
     if (Accept(p, speed)) Handle(p, speed);
   }
   m_store.Recycle();
@@ -122,7 +122,7 @@ int CVideoCtx::Run() {
 // in fast backward play, are dropped; stale vehicle data is let go. A step
 // back is no fast play: it shows the picture before the one shown.
 bool CVideoCtx::Accept(const MediaPacket& p, double speed) {
-  if (speed < -1 && !IsStepSpeed(speed) && p.time >= m_controller->m_mediaClock) return false;
+  if (speed < -1 && !IsStepSpeed(speed) && p.time >= m_host->m_mediaClock) return false;
   if (speed >= 0) {
     if (p.speed < 0) return false;
     m_store.Recycle();
@@ -145,7 +145,7 @@ void CVideoCtx::Handle(MediaPacket& p, double speed) {
       if (p.speed < 0) ShowHeldPictures();
       return;
     case kPacketEnd:
-      if (m_controller->m_playing) m_controller->PostToUi(WM_DATA_END, m_channel);
+      if (m_host->m_playing) m_host->PostToUi(WM_DATA_END, m_channel);
       if (p.speed < 0) {
         ShowHeldPictures();
         p.speed = 0;
@@ -178,7 +178,7 @@ void CVideoCtx::Handle(MediaPacket& p, double speed) {
 void CVideoCtx::OnKey(const MediaPacket& p, double speed, bool* decode) {
   if (p.size > 4 && p.data[4] == kSpsHeader && m_nonKey > 0) {
     ++m_groups;
-    m_controller->m_counters[std::size_t(m_channel)].picturesPerGroup = m_nonKey;
+    m_host->m_counters[std::size_t(m_channel)].picturesPerGroup = m_nonKey;
     m_nonKey = 0;
   }
   // Above 8x only one group in (int)(speed / 4) is shown.
@@ -189,7 +189,7 @@ void CVideoCtx::OnTimeRecord(const MediaPacket& p) {
   const auto time = ParseTimeRecord(p.data, p.size);
   if (!time) return;
   m_streamTime = *time;
-  if (m_firstTimeRecord) m_controller->Pacer(m_channel).Reset();
+  if (m_firstTimeRecord) m_host->Pacer(m_channel).Reset();
   m_recordTime = *time;
 }
 
@@ -199,8 +199,8 @@ void CVideoCtx::OnTrailer(const MediaPacket& p, double speed) {
   ChunkTrailer trailer;
   std::memcpy(&trailer, p.data, sizeof trailer);
   const int count = SampleCount(trailer);
-  m_controller->SetLastTrailer(trailer, p.param, count);
-  m_controller->PostToUi(WM_TRAILER_READY, 0);
+  m_host->SetLastTrailer(trailer, p.param, count);
+  m_host->PostToUi(WM_TRAILER_READY, 0);
 }
 
 void CVideoCtx::Decode(const MediaPacket& p) {
@@ -224,7 +224,7 @@ bool CVideoCtx::Resize(int width, int height) {
     return false;
   }
   m_render.Clear();
-  m_controller->PostToUi(WM_VIDEO_SIZE_CHANGED, m_channel);
+  m_host->PostToUi(WM_VIDEO_SIZE_CHANGED, m_channel);
   return true;
 }
 
@@ -265,15 +265,15 @@ void CVideoCtx::ShowHeldPictures() {
   // They are the last packet's pictures, and pace by their own stream times
   // (no time records come with them).
   const PacketInfo info = m_info[std::size_t(m_sent - 1) % kInfoRing];
-  while (IsRunning() && m_controller->m_seekTarget == 0 && m_controller->m_speed < 0) {
+  while (IsRunning() && m_host->m_seekTarget == 0 && m_host->m_speed < 0) {
     ServeRenderRequest();  // the picture before, after its wait
     if (PresentStored()) {
       m_recordTime = m_streamTime;
       AfterPicture(info);
-    } else if (IsStepSpeed(m_controller->m_speed)) {
+    } else if (IsStepSpeed(m_host->m_speed)) {
       // A step back from the first picture: nothing earlier to show, and
       // the step is taken all the same.
-      StandAfterStep(m_controller->m_resumes.load());
+      StandAfterStep(m_host->m_resumes.load());
     } else {
       break;
     }
@@ -281,14 +281,14 @@ void CVideoCtx::ShowHeldPictures() {
 }
 
 void CVideoCtx::AfterPicture(const PacketInfo& info) {
-  ChannelCounters& counters = m_controller->m_counters[std::size_t(m_channel)];
+  ChannelCounters& counters = m_host->m_counters[std::size_t(m_channel)];
   m_renderRequest = kRenderPresent;
   // The seeks its packet was taken after: a picture of the old place shown
   // just after a seek must not hold back the new place's pictures.
   m_shown = {true, info.speed < 0, std::uint32_t(m_streamTime.load()), info.seeks};
   // A picture of the old place, taken before a seek this thread never saw
   // pending, leaves the play time at the seek's target.
-  if (info.seeks == m_controller->m_seeks.load()) counters.pictureTime = info.time;
+  if (info.seeks == m_host->m_seeks.load()) counters.pictureTime = info.time;
   counters.pictures.fetch_add(1);
   DrawOverlay(info);
   Pace(info);
@@ -299,29 +299,29 @@ void CVideoCtx::DrawOverlay(const PacketInfo& info) {
   if (!image) return;
   const auto c = std::size_t(m_channel);
   CVBuffer2* video = m_queue;
-  CABuffer2* audio = m_controller->AudioQueue(m_channel);
+  CABuffer2* audio = m_host->AudioQueue(m_channel);
   OsdChannelState s;
   s.vehicle = VehicleOf(m_obd);
   s.channelTime = info.time;
   s.streamTime = m_streamTime;
-  s.picturesLastSecond = int(m_controller->m_counters[c].lastSecondPictures);
-  s.bytesLastSecond = m_controller->m_counters[c].lastSecondBytes;
-  s.picturesPerGroup = m_controller->m_counters[c].picturesPerGroup;
+  s.picturesLastSecond = int(m_host->m_counters[c].lastSecondPictures);
+  s.bytesLastSecond = m_host->m_counters[c].lastSecondBytes;
+  s.picturesPerGroup = m_host->m_counters[c].picturesPerGroup;
   s.videoRecords = video->Count();
   s.videoBytes = std::int64_t(video->UsedBytes());
   s.audioRecords = audio ? audio->Count() : 0;
   s.audioBytes = audio ? std::int64_t(audio->UsedBytes()) : 0;
-  s.speed = m_controller->m_speed;
-  s.crop = m_controller->Crop(m_channel);
-  m_controller->Pacing().SetQueueCounts(m_channel, s.videoRecords, s.audioRecords);
-  DrawOsd(*image, m_controller->Osd().Copy(), s);
+  s.speed = m_host->m_speed;
+  s.crop = m_host->Crop(m_channel);
+  m_host->Pacing().SetQueueCounts(m_channel, s.videoRecords, s.audioRecords);
+  DrawOsd(*image, m_host->Osd().Copy(), s);
 }
 
 void CVideoCtx::Pace(const PacketInfo& info) {
   // Read before the speed: a step's resume always follows its speed.
-  const unsigned resumes = m_controller->m_resumes.load();
-  const double speed = m_controller->m_speed;
-  CFpsCtrl& pacer = m_controller->Pacer(m_channel);
+  const unsigned resumes = m_host->m_resumes.load();
+  const double speed = m_host->m_speed;
+  CFpsCtrl& pacer = m_host->Pacer(m_channel);
   if (info.frameRate != 0) {
     const double rate = std::fabs(speed) * info.frameRate;
     if (rate != m_rate && rate > 0) m_rate = pacer.SetRate(rate);
@@ -329,11 +329,11 @@ void CVideoCtx::Pace(const PacketInfo& info) {
   // A single step shows this one picture, then the engine stands paused.
   if (IsStepSpeed(speed)) return StandAfterStep(resumes);
   m_answered = resumes;
-  if (m_controller->m_pause || speed == 0) return WaitWhilePaused();
+  if (m_host->m_pause || speed == 0) return WaitWhilePaused();
   m_firstTimeRecord = false;
-  m_controller->SetAllRates(speed);
-  if (speed >= 0) m_controller->PaceChannels(m_channel, m_streamTime, info.frameRate);
-  else m_controller->PaceChannels(m_channel, m_recordTime, -info.frameRate);
+  m_host->SetAllRates(speed);
+  if (speed >= 0) m_host->PaceChannels(m_channel, m_streamTime, info.frameRate);
+  else m_host->PaceChannels(m_channel, m_recordTime, -info.frameRate);
   pacer.Wait();
 }
 
@@ -341,30 +341,30 @@ void CVideoCtx::Pace(const PacketInfo& info) {
 // play, with none owed, it is the step itself.
 void CVideoCtx::StandAfterStep(unsigned resumes) {
   if (m_answered != resumes) ++m_answered;
-  m_controller->PauseAfterStep(m_answered);
+  m_host->PauseAfterStep(m_answered);
   WaitWhilePaused();
 }
 
 void CVideoCtx::ForgetStepsBeforeSeek() {
-  const unsigned floor = m_controller->m_seekResumes.load();
+  const unsigned floor = m_host->m_seekResumes.load();
   if (std::int32_t(m_answered - floor) < 0) m_answered = floor;
 }
 
 bool CVideoCtx::BeforeTurn(std::uint32_t timeLow, bool backward) const {
-  if (!m_shown.any || m_shown.backward == backward || m_shown.seeks != m_controller->m_seeks.load()) return false;
+  if (!m_shown.any || m_shown.backward == backward || m_shown.seeks != m_host->m_seeks.load()) return false;
   if (timeLow == 0 || m_shown.timeLow == 0) return false;  // no stream times to tell by
   const std::int32_t later = std::int32_t(timeLow - m_shown.timeLow);
   return backward ? later >= 0 : later <= 0;
 }
 
 void CVideoCtx::WaitWhilePaused() {
-  m_controller->HoldAudio(m_channel, true);
+  m_host->HoldAudio(m_channel, true);
   // A resume not yet answered by a picture ends the wait, even when another
   // channel's step has set the pause flag again.
-  while (IsRunning() && m_controller->m_pause && m_controller->m_resumes == m_answered) {
+  while (IsRunning() && m_host->m_pause && m_host->m_resumes == m_answered) {
     ServeRenderRequest();
     SleepWhileRunning(kIdleMs);
   }
-  m_controller->HoldAudio(m_channel, false);
-  if (m_channel == 0) m_controller->m_mediaClock = m_controller->m_counters[0].pictureTime.load();
+  m_host->HoldAudio(m_channel, false);
+  if (m_channel == 0) m_host->m_mediaClock = m_host->m_counters[0].pictureTime.load();
 }

@@ -28,11 +28,11 @@ class CVBuffer2;
 
 class CVideoCtx : public CMyThread {
  public:
-  CVideoCtx(CEngineHost* controller, int channel);
+  CVideoCtx(CEngineHost* host, int channel);
   ~CVideoCtx() override;
 
   // Starts the thread for a play run: the surface is cleared when there is
-  // one, the decoder is opened; the queue is the controller's for the channel.
+  // one, the decoder is opened; the queue is the host's for the channel.
   bool Start() override;
   // Clears the running flag, ends a pacing wait at once, waits up to
   // `timeoutMs`; then forgets the vehicle data and the stream time.
@@ -67,7 +67,7 @@ class CVideoCtx : public CMyThread {
     std::int32_t frameRate = 0;
     double speed = 1;
     std::int64_t time = 0;
-    unsigned seeks = 0;  // the controller's seek count when the packet was taken
+    unsigned seeks = 0;  // the host's seek count when the packet was taken
   };
   static constexpr int kInfoRing = 64;
 
@@ -98,7 +98,7 @@ class CVideoCtx : public CMyThread {
   // of the one shown before it (shown again, or skipped over): not shown.
   bool BeforeTurn(std::uint32_t timeLow, bool backward) const;
 
-  CEngineHost* const m_controller;
+  CEngineHost* const m_host;
   const int m_channel;
 
   // Any thread.
@@ -121,7 +121,7 @@ class CVideoCtx : public CMyThread {
   int m_nonKey = 0;
   double m_rate = 0;
   bool m_firstTimeRecord = true;
-  unsigned m_answered = 0;  // the controller's resumes this channel's pictures have answered
+  unsigned m_answered = 0;  // the host's resumes this channel's pictures have answered
   // The picture shown last: its direction, its stream time, the seek count then.
   struct Shown {
     bool any = false;

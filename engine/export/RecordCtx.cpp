@@ -31,7 +31,7 @@ RecordFrameHeader RecordFrameHeader::Sound(std::uint32_t size, std::int64_t time
   return h;
 }
 
-CRecordCtx::CRecordCtx(CEngineHost* controller, int channel) : m_controller(controller), m_channel(channel) {}
+CRecordCtx::CRecordCtx(CEngineHost* host, int channel) : m_host(host), m_channel(channel) {}
 
 CRecordCtx::~CRecordCtx() {
   std::lock_guard<std::mutex> lock(m_lock);
@@ -39,7 +39,7 @@ CRecordCtx::~CRecordCtx() {
   m_telemetry.Abandon();
 }
 
-CExportJob& CRecordCtx::Job() const { return m_controller->ExportJob(); }
+CExportJob& CRecordCtx::Job() const { return m_host->ExportJob(); }
 
 bool CRecordCtx::IsPartOpen() const {
   std::lock_guard<std::mutex> lock(m_lock);
@@ -140,7 +140,7 @@ bool CRecordCtx::OpenPart(const RecordFrameHeader& header) {
   m_base = Job().Prefix() + std::to_string(m_channel + 1);
   if (m_partCount > 0) m_base += " (" + std::to_string(m_partCount + 1) + ")";
   // A frame rate of 0 would make a file that no player can time.
-  const double rate = header.FrameRate() > 0 ? header.FrameRate() : m_controller->m_defaultFrameRate.load();
+  const double rate = header.FrameRate() > 0 ? header.FrameRate() : m_host->m_defaultFrameRate.load();
   if (!m_avi.CreateForWrite(m_base + ".avi", m_size.width, m_size.height, rate)) {
     Fail(m_avi.LastError());
     return false;
@@ -150,7 +150,7 @@ bool CRecordCtx::OpenPart(const RecordFrameHeader& header) {
   m_frameRate = rate;
   m_partStart = header.time;
   m_telemetry.BeginPart(m_base, Job().Units());
-  m_controller->PostPathToUi(WM_EXPORT_FILE_OPENED, m_base);
+  m_host->PostPathToUi(WM_EXPORT_FILE_OPENED, m_base);
   std::vector<ObdRecord> held;
   held.swap(m_held);
   for (const ObdRecord& record : held) {
@@ -180,7 +180,7 @@ void CRecordCtx::ClosePart() {
       ++m_partCount;
       Job().NotePartWritten(m_base);
     }
-    m_controller->PostPathToUi(WM_EXPORT_FILE_CLOSED, m_base);
+    m_host->PostPathToUi(WM_EXPORT_FILE_CLOSED, m_base);
   }
   ResetPart();
 }

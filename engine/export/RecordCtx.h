@@ -56,7 +56,7 @@ class CRecordCtx {
   // The most one picture's NAL units may take.
   static constexpr std::size_t kMaxPictureBytes = 10485760;
 
-  CRecordCtx(CEngineHost* controller, int channel);
+  CRecordCtx(CEngineHost* host, int channel);
   virtual ~CRecordCtx();
   CRecordCtx(const CRecordCtx&) = delete;
   CRecordCtx& operator=(const CRecordCtx&) = delete;
@@ -82,7 +82,7 @@ class CRecordCtx {
   void SetPartBytes(std::int64_t bytes) { m_partBytes = bytes; }
 
  protected:
-  CEngineHost* const m_controller;
+  CEngineHost* const m_host;
   const int m_channel;
 
  private:

@@ -24,10 +24,10 @@ constexpr auto kDrainStep = std::chrono::milliseconds(10);
 bool SameDirection(double a, double b) { return (a < 0) == (b < 0); }
 }  // namespace
 
-void CChannelDemux::Setup(int channel, CEngineHost* controller, CVBuffer2* video, CABuffer2* audio,
+void CChannelDemux::Setup(int channel, CEngineHost* host, CVBuffer2* video, CABuffer2* audio,
                           const CMyThread* producer, std::atomic<int>* audioGate) {
   m_channel = channel;
-  m_ctrl = controller;
+  m_host = host;
   m_video = video;
   m_audio = audio;
   m_producer = producer;
@@ -41,7 +41,7 @@ void CChannelDemux::Setup(int channel, CEngineHost* controller, CVBuffer2* video
   m_tailKnown = false;
   m_pastEnd = false;
   ForgetCollected();
-  m_cursorSpeed = controller ? controller->m_speed.load() : 1.0;
+  m_cursorSpeed = host ? host->m_speed.load() : 1.0;
 }
 
 void CChannelDemux::Reset(double speed, bool dropWaiting) {
@@ -63,7 +63,7 @@ void CChannelDemux::Reset(double speed, bool dropWaiting) {
 }
 
 bool CChannelDemux::KeepGoing() const {
-  return (!m_producer || m_producer->IsRunning()) && (!m_ctrl || m_ctrl->m_playing.load());
+  return (!m_producer || m_producer->IsRunning()) && (!m_host || m_host->m_playing.load());
 }
 
 std::uint8_t* CChannelDemux::ReserveRetry(CBuffer* queue, MediaPacket* cursor, std::int64_t n,
@@ -87,12 +87,12 @@ void CChannelDemux::WaitForNormalSpeed(const DemuxChunk& chunk) {
   // Back to normal speed: let the queue drain to about a second of pictures
   // so that sound and pictures meet again.
   while (KeepGoing() && m_video->Count() > chunk.frameRate) std::this_thread::sleep_for(kDrainStep);
-  if (const TimeSeconds t = m_ctrl->m_counters[0].pictureTime.load()) m_ctrl->m_mediaClock.store(t);
+  if (const TimeSeconds t = m_host->m_counters[0].pictureTime.load()) m_host->m_mediaClock.store(t);
 }
 
 bool CChannelDemux::Feed(const DemuxChunk& chunk, bool exporting, const MediaPacket* trailer) {
   if (!SameDirection(chunk.speed, m_cursorSpeed)) Reset(chunk.speed, true);
-  if (!exporting && m_ctrl) {
+  if (!exporting && m_host) {
     if (chunk.speed != 1.0 && m_audio->Count() > 0) m_audio->Trim();
     if (chunk.speed == 1.0 && m_cursorSpeed != 1.0 && m_producer) WaitForNormalSpeed(chunk);
   }
@@ -158,7 +158,7 @@ void CChannelDemux::Complete(std::uint8_t* end, const DemuxChunk& chunk, bool ex
 void CChannelDemux::Deliver(const MediaPacket& record, const DemuxChunk& chunk, bool exporting) {
   if (record.type == kPacketKey) OpenGate();
   if (exporting) {
-    CRecordCtx& writer = m_ctrl->RecordCtx(m_channel);
+    CRecordCtx& writer = m_host->RecordCtx(m_channel);
     if (IsPicturePacket(record.type))
       writer.WriteFrame(RecordFrameHeader::Picture(record.size, chunk.frameRate, record.type == kPacketKey, chunk.time),
                         record.data, record.size, chunk.exportCode, m_pastEnd);
@@ -177,16 +177,16 @@ bool CChannelDemux::OpenGate() {
 
 void CChannelDemux::DeliverSound(const std::uint8_t* payload, std::uint32_t size, const DemuxChunk& chunk,
                                  bool exporting) {
-  if (!m_ctrl) return;
-  const ChannelSwitches& sw = m_ctrl->m_switches[std::size_t(m_channel)];
+  if (!m_host) return;
+  const ChannelSwitches& sw = m_host->m_switches[std::size_t(m_channel)];
   if (exporting) {
     // Each channel's file gets its own channel's sound, up to the range's end.
     if (sw.exportAudio.load() && !m_pastEnd)
-      m_ctrl->RecordCtx(m_channel).WriteAudio(RecordFrameHeader::Sound(size, chunk.time), payload, size);
+      m_host->RecordCtx(m_channel).WriteAudio(RecordFrameHeader::Sound(size, chunk.time), payload, size);
     return;
   }
   if (chunk.speed != 1.0 || !sw.audioOn.load()) return;
-  m_ctrl->CountAudioBytes(size);
+  m_host->CountAudioBytes(size);
   // The gate: closed by a seek, opened by the next key picture; the first
   // sound record after it opens is dropped too.
   int gate = m_gate ? m_gate->load() : CSourceBoxCtx::kAudioGateOpen;

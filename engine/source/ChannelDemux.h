@@ -39,7 +39,7 @@ class CChannelDemux {
  public:
   // `producer` ends waits when its flag drops (null: never wait);
   // `audioGate` is the source's gate, shared by every channel.
-  void Setup(int channel, CEngineHost* controller, CVBuffer2* video, CABuffer2* audio, const CMyThread* producer,
+  void Setup(int channel, CEngineHost* host, CVBuffer2* video, CABuffer2* audio, const CMyThread* producer,
              std::atomic<int>* audioGate);
   // Forgets what was begun. `dropWaiting` (a seek or a change of direction)
   // also drops what waits in the queues; otherwise the video queue only
@@ -47,7 +47,7 @@ class CChannelDemux {
   void Reset(double speed, bool dropWaiting);
   // Cuts one chunk; during play `trailer` (a trailer packet) is queued
   // ahead of the chunk's records. False when the queue was released, the
-  // producer stopped or the controller no longer plays.
+  // producer stopped or the host no longer plays.
   bool Feed(const DemuxChunk& chunk, bool exporting, const MediaPacket* trailer = nullptr);
   // Backward, at the start of the data: queues the group being collected
   // when its key pictures are in, then a mark (kPacketMark) that no earlier
@@ -74,7 +74,7 @@ class CChannelDemux {
   bool OpenGate();
 
   int m_channel = 0;
-  CEngineHost* m_ctrl = nullptr;
+  CEngineHost* m_host = nullptr;
   CVBuffer2* m_video = nullptr;
   CABuffer2* m_audio = nullptr;
   const CMyThread* m_producer = nullptr;

@@ -30,14 +30,14 @@ int LastChunkIndex(const LoadedEntry& e) {
 
 }  // namespace
 
-CSourceBoxCtx::CSourceBoxCtx(CEngineHost* controller)
-    : CSourceCtx(controller, "tov-source"), m_index(m_reader, this), m_chunk(std::size_t(card::kChunkSize)) {}
+CSourceBoxCtx::CSourceBoxCtx(CEngineHost* host)
+    : CSourceCtx(host, "tov-source"), m_index(m_reader, this), m_chunk(std::size_t(card::kChunkSize)) {}
 
 // The controller has stopped the run before its members went; only the thread is left to wait for.
 CSourceBoxCtx::~CSourceBoxCtx() { CSourceCtx::Stop(kWaitForever); }
 
 SourceLocation CSourceBoxCtx::Location() const {
-  const SourceDescription d = m_controller->Description();
+  const SourceDescription d = m_host->Description();
   return SourceLocation{d.type, d.drive, d.path};
 }
 
@@ -115,7 +115,7 @@ bool CSourceBoxCtx::SetRange(const LoadedEntry* entry, int eventIndex, TimeSecon
 
 bool CSourceBoxCtx::Start() {
   for (int c = 0; c < kChannelCount; ++c)
-    if (!m_controller->VideoQueue(c) || !m_controller->AudioQueue(c)) return false;
+    if (!m_host->VideoQueue(c) || !m_host->AudioQueue(c)) return false;
   if (m_backupOrExport.load()) {
     SetPlayListToValid();
     if (IsRawBackup() && !OpenBackupFile()) return false;
@@ -180,20 +180,20 @@ std::int64_t CSourceBoxCtx::GsensorSampleCount() const {
 
 void CSourceBoxCtx::ResetAudio(bool open) {
   m_audioGate.store(open ? 1 : 0);
-  for (int c = 0; c < kChannelCount; ++c) m_controller->EmptySoundBuffer(c);
+  for (int c = 0; c < kChannelCount; ++c) m_host->EmptySoundBuffer(c);
 }
 
-bool CSourceBoxCtx::Backward() const { return IsPlayRun() && m_controller->m_speed.load() < 0; }
+bool CSourceBoxCtx::Backward() const { return IsPlayRun() && m_host->m_speed.load() < 0; }
 
 void CSourceBoxCtx::SetupChannels() {
   for (int c = 0; c < kChannelCount; ++c)
-    m_demux[std::size_t(c)].Setup(c, m_controller, m_controller->VideoQueue(c), m_controller->AudioQueue(c), this,
+    m_demux[std::size_t(c)].Setup(c, m_host, m_host->VideoQueue(c), m_host->AudioQueue(c), this,
                                   &m_audioGate);
   m_hidden.fill(false);
 }
 
 void CSourceBoxCtx::ResetChannels(bool dropWaiting) {
-  const double speed = IsPlayRun() ? m_controller->m_speed.load() : 1.0;
+  const double speed = IsPlayRun() ? m_host->m_speed.load() : 1.0;
   for (CChannelDemux& d : m_demux) d.Reset(speed, dropWaiting);
 }
 
@@ -207,7 +207,7 @@ int CSourceBoxCtx::Run() {
   m_seekT = 0;
   const bool play = IsPlayRun();
   std::vector<const LoadedEntry*> list =
-      IsRawBackup() ? BackupBlocksOf(m_controller->Description().path) : PlayListCopy();
+      IsRawBackup() ? BackupBlocksOf(m_host->Description().path) : PlayListCopy();
   Cursor at = StartCursor(list);
   for (;;) {
     const WalkEnd end = WalkList(&list, &at);
@@ -220,7 +220,7 @@ int CSourceBoxCtx::Run() {
     // there: the play keeps its start until it is stopped.
     const bool waitForSeek = play && !list.empty();
     if (!waitForSeek) FinishBackup(end != WalkEnd::WriteFailed);
-    m_controller->PostToUi(WM_DATA_END, -1);
+    m_host->PostToUi(WM_DATA_END, -1);
     if (!waitForSeek) break;
     ResetEntryCount();
     if (!WaitForSeek()) {
@@ -263,11 +263,11 @@ CSourceBoxCtx::Cursor CSourceBoxCtx::StartCursor(const std::vector<const LoadedE
       clock = CardTimeToTime(slot.time);
     }
   }
-  m_controller->m_mediaClock.store(clock);
+  m_host->m_mediaClock.store(clock);
   return at;
 }
 
-bool CSourceBoxCtx::KeepWalking() const { return IsRunning() && m_controller->m_playing.load(); }
+bool CSourceBoxCtx::KeepWalking() const { return IsRunning() && m_host->m_playing.load(); }
 
 CSourceBoxCtx::WalkEnd CSourceBoxCtx::Walk(const std::vector<const LoadedEntry*>& list, Cursor* at) {
   for (;;) {
@@ -291,7 +291,7 @@ CSourceBoxCtx::WalkEnd CSourceBoxCtx::Walk(const std::vector<const LoadedEntry*>
           return WalkEnd::WriteFailed;
         }
         // An export that could not read its range is not complete.
-        if (!IsPlayRun()) m_controller->ExportJob().Fail(why);
+        if (!IsPlayRun()) m_host->ExportJob().Fail(why);
         return IsPlayRun() ? WalkEnd::ReadFailed : WalkEnd::ListDone;
       }
       ChunkTrailer trailer;
@@ -369,19 +369,19 @@ bool CSourceBoxCtx::UseChunk(const ChunkTrailer& stored, WalkEnd* end) {
   const std::int64_t expected = m_lastSeq + (Backward() ? -1 : 1);
   if (std::int64_t(trailer.chunkSeq) != expected) {
     ResetChannels(m_afterSeek);
-    m_controller->m_mediaClock.store(time);
+    m_host->m_mediaClock.store(time);
   }
   m_afterSeek = false;
   m_lastSeq = trailer.chunkSeq;
   const int c = trailer.channel;
   if (c >= kChannelCount) return true;
   if (trailer.noPicture) {
-    const double speed = IsPlayRun() ? m_controller->m_speed.load() : 1.0;
+    const double speed = IsPlayRun() ? m_host->m_speed.load() : 1.0;
     m_demux[std::size_t(c)].Reset(speed, false);
-    m_controller->DropPicture(c);
+    m_host->DropPicture(c);
     if (IsPlayRun() && !m_hidden[std::size_t(c)]) {
       m_hidden[std::size_t(c)] = true;
-      m_controller->ShowChannel(c, false);
+      m_host->ShowChannel(c, false);
     }
     return true;
   }
@@ -433,19 +433,19 @@ void CSourceBoxCtx::UseTrailer(ChunkTrailer* trailer, TimeSeconds time, int* sam
     }
   }
   if (announce) {
-    m_controller->m_counters[0].pictureTime.store(time);
-    m_controller->PostToUi(WM_TRAILER_READY, 0);
+    m_host->m_counters[0].pictureTime.store(time);
+    m_host->PostToUi(WM_TRAILER_READY, 0);
   }
 }
 
 bool CSourceBoxCtx::FeedChunk(const ChunkTrailer& trailer, TimeSeconds time, int sampleIndex, bool pastRangeEnd) {
   const std::size_t c = trailer.channel;
   m_fedChannels |= 1u << c;
-  m_controller->m_counters[c].bytes.fetch_add(card::kChunkSize);
+  m_host->m_counters[c].bytes.fetch_add(card::kChunkSize);
   const bool play = IsPlayRun();
   if (play && m_hidden[c]) {
     m_hidden[c] = false;
-    m_controller->ShowChannel(int(c), true);
+    m_host->ShowChannel(int(c), true);
   }
   DemuxChunk chunk;
   chunk.stream = m_chunk.data();
@@ -453,7 +453,7 @@ bool CSourceBoxCtx::FeedChunk(const ChunkTrailer& trailer, TimeSeconds time, int
   chunk.seq = trailer.chunkSeq;
   chunk.frameRate = trailer.frameRate;
   chunk.exportCode = trailer.exportCode;
-  chunk.speed = play ? m_controller->m_speed.load() : 1.0;
+  chunk.speed = play ? m_host->m_speed.load() : 1.0;
   chunk.pastRangeEnd = pastRangeEnd;
   MediaPacket packet;
   packet.data = reinterpret_cast<std::uint8_t*>(&m_currentTrailer);
@@ -467,7 +467,7 @@ bool CSourceBoxCtx::FeedChunk(const ChunkTrailer& trailer, TimeSeconds time, int
 }
 
 bool CSourceBoxCtx::SeekToEntry(const std::vector<const LoadedEntry*>& list, Cursor* at) {
-  const TimeSeconds t = m_controller->m_seekTarget.load();
+  const TimeSeconds t = m_host->m_seekTarget.load();
   if (!t || !IsPlayRun()) return false;
   if (t != m_seekT) {
     m_seekT = t;
@@ -525,7 +525,7 @@ bool CSourceBoxCtx::SeekToEntry(const std::vector<const LoadedEntry*>& list, Cur
 }
 
 bool CSourceBoxCtx::SeekInBlock(TimeSeconds time, Cursor* at) {
-  const TimeSeconds target = m_controller->m_seekTarget.load();
+  const TimeSeconds target = m_host->m_seekTarget.load();
   if (!target || !IsPlayRun() || target != m_seekT) return false;
   const int last = LastChunkIndex(*m_entry);
   if (time < target && at->chunk < last) {
@@ -545,7 +545,7 @@ bool CSourceBoxCtx::SeekInBlock(TimeSeconds time, Cursor* at) {
 void CSourceBoxCtx::EndSeek() {
   if (!m_seekT) return;
   TimeSeconds expected = m_seekT;
-  m_controller->m_seekTarget.compare_exchange_strong(expected, 0);  // a newer seek stays
+  m_host->m_seekTarget.compare_exchange_strong(expected, 0);  // a newer seek stays
   m_seekT = 0;
   m_afterSeek = true;
 }
@@ -556,24 +556,24 @@ bool CSourceBoxCtx::Park() {
   for (int c = 0; c < kChannelCount; ++c) {
     MediaPacket end;
     end.type = kPacketEnd;
-    end.speed = m_controller->m_speed.load();
+    end.speed = m_host->m_speed.load();
     end.time = m_currentTime.load();
-    m_controller->VideoQueue(c)->Push(&end, this);
+    m_host->VideoQueue(c)->Push(&end, this);
   }
   return WaitForSeek();
 }
 
 bool CSourceBoxCtx::WaitForSeek() {
   while (KeepWalking()) {
-    if (m_controller->m_seekTarget.load() != 0) return true;
+    if (m_host->m_seekTarget.load() != 0) return true;
     SleepWhileRunning(kParkStepMs);
   }
   return false;
 }
 
 bool CSourceBoxCtx::SwitchToNextFile(std::vector<const LoadedEntry*>* list) {
-  SourceDescription d = m_controller->Description();
-  const std::optional<std::string> next = m_controller->AdvancePath(d.path);
+  SourceDescription d = m_host->Description();
+  const std::optional<std::string> next = m_host->AdvancePath(d.path);
   if (!next) return false;
   const SourceType type = ClassifySourcePath(*next).type;
   if (!IsBackupFileType(type)) return false;
@@ -586,7 +586,7 @@ bool CSourceBoxCtx::SwitchToNextFile(std::vector<const LoadedEntry*>* list) {
   }
   d.path = *next;
   d.type = type;
-  m_controller->SetDescription(d);
+  m_host->SetDescription(d);
   const LoadedEntry* first = ReadCardIndex();
   m_window.Forget();  // the same positions now lie in another file
   m_fileSwitch.store(false);
@@ -600,7 +600,7 @@ bool CSourceBoxCtx::SwitchToNextFile(std::vector<const LoadedEntry*>* list) {
 std::vector<const LoadedEntry*> CSourceBoxCtx::BackupBlocksOf(const std::string& path) const {
   // The dialogs name each chosen block's file, block by block, in the path
   // list; a block without a file, or a list that does not match, is the open source's.
-  const std::vector<std::string> paths = m_controller->Paths();
+  const std::vector<std::string> paths = m_host->Paths();
   std::vector<const LoadedEntry*> blocks;
   if (paths.size() != m_backupList.size()) {
     blocks = m_backupList;

@@ -35,7 +35,7 @@ class CSourceBoxCtx : public CSourceCtx {
   // The gate's value at construction: open, so sound flows until the first seek.
   static constexpr int kAudioGateOpen = 9999;
 
-  explicit CSourceBoxCtx(CEngineHost* controller);
+  explicit CSourceBoxCtx(CEngineHost* host);
   ~CSourceBoxCtx() override;
 
   // --- Index (controlling thread, while the thread does not run).

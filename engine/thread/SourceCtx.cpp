@@ -1,7 +1,7 @@
 #include "engine/thread/SourceCtx.h"
 
-CSourceCtx::CSourceCtx(CEngineHost* controller, std::string threadName)
-    : CMyThread(std::move(threadName)), m_controller(controller) {}
+CSourceCtx::CSourceCtx(CEngineHost* host, std::string threadName)
+    : CMyThread(std::move(threadName)), m_host(host) {}
 
 CSourceCtx::~CSourceCtx() { CMyThread::Stop(kWaitForever); }
 

@@ -1,5 +1,5 @@
 #pragma once
-// What every source of the engine adds to the thread base: the controller it
+// What every source of the engine adds to the thread base: the host it
 // reports to and its position in time.
 
 #include <atomic>
@@ -12,14 +12,14 @@ class CEngineHost;
 
 class CSourceCtx : public CMyThread {
  public:
-  CSourceCtx(CEngineHost* controller, std::string threadName);
+  CSourceCtx(CEngineHost* host, std::string threadName);
   ~CSourceCtx() override;
 
   bool Start() override;
   // The base stop, then the times are cleared.
   void Stop(int timeoutMs) override;
 
-  CEngineHost* Controller() const { return m_controller; }
+  CEngineHost* Host() const { return m_host; }
 
   // Times of the run in card seconds, written by the source thread (and by
   // its Start on the controlling thread), read by any thread.
@@ -30,7 +30,7 @@ class CSourceCtx : public CMyThread {
  protected:
   void ClearTimes();
 
-  CEngineHost* const m_controller;  // immutable after construction
+  CEngineHost* const m_host;  // immutable after construction
   std::atomic<TimeSeconds> m_currentTime{0};
   std::atomic<TimeSeconds> m_firstTime{0};
   std::atomic<TimeSeconds> m_lastTime{0};
