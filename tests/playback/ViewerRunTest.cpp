@@ -59,6 +59,7 @@ class Background {
     waitpid(m_pid, nullptr, 0);
   }
   bool Running() const { return m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) == 0; }
+  pid_t Pid() const { return m_pid; }
 
  private:
   pid_t m_pid = -1;
@@ -110,23 +111,43 @@ bool Shoot(const std::string& display, const std::string& path, Screenshot* shot
 
 void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-// An X server of our own: Xvfb on the first display number whose socket is free.
+// An X server of our own. Test programs start side by side and may pick the
+// same free display number; Xvfb's lock file says whose server won, and the
+// loser moves on to the next number.
 class VirtualScreen {
  public:
-  VirtualScreen() : display(FreeDisplay()), m_xvfb({"Xvfb", display, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"}, {}) {
-    for (int i = 0; i < 100 && access(Socket().c_str(), F_OK) != 0; ++i) Sleep(50);
+  VirtualScreen() {
+    const int first = 70 + int(getpid() % 20);
+    for (int n = first; n < first + 40 && !m_xvfb; ++n) {
+      if (access(Socket(n).c_str(), F_OK) == 0 || access(Lock(n).c_str(), F_OK) == 0) continue;
+      auto xvfb = std::make_unique<Background>(
+          std::vector<std::string>{"Xvfb", ":" + std::to_string(n), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"},
+          std::vector<std::string>{});
+      if (!Serves(*xvfb, n)) continue;
+      display = ":" + std::to_string(n);
+      m_xvfb = std::move(xvfb);
+    }
   }
-  bool Running() const { return m_xvfb.Running() && access(Socket().c_str(), F_OK) == 0; }
-  const std::string display;
+  bool Running() const { return m_xvfb && m_xvfb->Running() && access(Socket(Number()).c_str(), F_OK) == 0; }
+  std::string display;
 
  private:
-  static std::string FreeDisplay() {
-    int n = 70 + int(getpid() % 20);
-    while (access(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), F_OK) == 0) ++n;
-    return ":" + std::to_string(n);
+  static std::string Socket(int n) { return "/tmp/.X11-unix/X" + std::to_string(n); }
+  static std::string Lock(int n) { return "/tmp/.X" + std::to_string(n) + "-lock"; }
+  int Number() const { return std::stoi(display.substr(1)); }
+  // True once display n's socket is up and its lock names this server.
+  static bool Serves(const Background& xvfb, int n) {
+    for (int i = 0; i < 200 && xvfb.Running(); ++i) {
+      if (access(Socket(n).c_str(), F_OK) == 0) {
+        std::ifstream lock(Lock(n));
+        long pid = 0;
+        return lock >> pid && pid == long(xvfb.Pid()) && xvfb.Running();
+      }
+      Sleep(50);
+    }
+    return false;
   }
-  std::string Socket() const { return "/tmp/.X11-unix/X" + display.substr(1); }
-  Background m_xvfb;
+  std::unique_ptr<Background> m_xvfb;
 };
 
 // A window's place and size on the screen, from xdotool.
