@@ -83,7 +83,7 @@ void SeekFigures(const std::string& name, const ReadPace& pace) {
         auto it = std::find_if(records.begin() + long(seen[std::size_t(c)]), records.end(),
                                [&](const CHeadlessSurface::Record& r) { return std::abs(r.channelTime - (start + target)) <= 1; });
         if (it != records.end()) {
-          latest = std::max<std::int64_t>(latest, std::int64_t(Tick(it->tickMs) - t0));
+          latest = std::max<std::int64_t>(latest, std::int64_t(it->tickMs.Since(t0)));
           break;
         }
         if (tries > 1000) {

@@ -70,13 +70,13 @@ double Ratio(const Records& records, std::size_t from, Tick windowEnd, double ra
   while (from < records.size() && records[from].streamTime == 0) ++from;
   if (records.size() < from + 2) return 0;
   std::size_t last = from;
-  while (last + 1 < records.size() && std::int32_t(Tick(records[last + 1].tickMs) - windowEnd) <= 0) ++last;
+  while (last + 1 < records.size() && records[last + 1].tickMs.Since(windowEnd) <= 0) ++last;
   if (last == from) return 0;
   const CHeadlessSurface::Record& a = records[from];
   const CHeadlessSurface::Record& b = records[last];
-  Tick end = Tick(b.tickMs);
-  if (double(windowEnd - end) > 2 * intervalMs) end = windowEnd;
-  const double wallMs = double(end - Tick(a.tickMs));
+  Tick end = b.tickMs;
+  if (double(windowEnd.Since(end)) > 2 * intervalMs) end = windowEnd;
+  const double wallMs = double(end.Since(a.tickMs));
   if (wallMs <= 0) return 0;
   return double(b.streamTime - a.streamTime) / 1000.0 / wallMs / rate;
 }

@@ -139,7 +139,7 @@ class CNlpCtrl : public CEngineHost {
   CFpsCtrl& Pacer(int channel) override { return *m_pacers[std::size_t(channel)]; }
   CChannelPacing& Pacing() override { return m_pacing; }
   void SetAllRates(double speed) override;
-  void PaceChannels(int channel, std::int64_t streamTime, double frameRate) override;
+  void PaceChannels(int channel, StreamMicros streamTime, double frameRate) override;
   // Ends every channel's pacing wait at once (a seek or a new speed).
   void WakePacers();
 

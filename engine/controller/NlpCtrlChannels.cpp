@@ -68,7 +68,7 @@ std::array<CFpsCtrl*, kChannelCount> CNlpCtrl::PacerList() const {
 
 void CNlpCtrl::SetAllRates(double speed) { m_pacing.SetAllRates(speed, PacerList()); }
 
-void CNlpCtrl::PaceChannels(int channel, std::int64_t streamTime, double frameRate) {
+void CNlpCtrl::PaceChannels(int channel, StreamMicros streamTime, double frameRate) {
   m_pacing.Pace(channel, streamTime, frameRate, PacerList());
 }
 

@@ -332,8 +332,8 @@ void CVideoCtx::Pace(const PacketInfo& info) {
   if (m_host->m_pause || speed == 0) return WaitWhilePaused();
   m_firstTimeRecord = false;
   m_host->SetAllRates(speed);
-  if (speed >= 0) m_host->PaceChannels(m_channel, m_streamTime, info.frameRate);
-  else m_host->PaceChannels(m_channel, m_recordTime, -info.frameRate);
+  if (speed >= 0) m_host->PaceChannels(m_channel, StreamMicros(m_streamTime), info.frameRate);
+  else m_host->PaceChannels(m_channel, StreamMicros(m_recordTime), -info.frameRate);
   pacer.Wait();
 }
 

@@ -33,10 +33,10 @@ void CChannelPacing::SetQueueCounts(int c, int videoRecords, int audioRecords) {
   m_audioCount[c] = audioRecords;
 }
 
-void CChannelPacing::PaceMaster(int c, std::int64_t t, CFpsCtrl& pacer) {
-  const std::int64_t last = m_masterLast;
-  if (last != 0) {
-    m_accumulator += std::int32_t(std::uint32_t(t) - std::uint32_t(last));
+void CChannelPacing::PaceMaster(int c, StreamMicros t, CFpsCtrl& pacer) {
+  const StreamMicros last = m_masterLast;
+  if (last != StreamMicros()) {
+    m_accumulator += t.StepSince(last);
     if (m_accumulator > kDriftStep) {
       m_accumulator -= kDriftStep;
       pacer.AddAdjustment(-1);
@@ -49,25 +49,25 @@ void CChannelPacing::PaceMaster(int c, std::int64_t t, CFpsCtrl& pacer) {
   m_masterLast = t;
 }
 
-void CChannelPacing::Pace(int c, std::int64_t t, double frameRate,
+void CChannelPacing::Pace(int c, StreamMicros t, double frameRate,
                           const std::array<CFpsCtrl*, kChannelCount>& pacers) {
   if (c < 0 || c >= kChannelCount || !pacers[c]) return;
   CFpsCtrl& pacer = *pacers[c];
-  pacer.Correct(std::uint32_t(t), frameRate);
+  pacer.Correct(t, frameRate);
   const int interval = frameRate != 0 ? std::abs(int(1000 / frameRate)) : 1;
-  if (t == -1) return;
+  if (t == StreamMicros(-1)) return;
   int expected = -1;
   if (m_master.compare_exchange_strong(expected, c)) m_settle = kSettleCalls;
   if (c == m_master) return PaceMaster(c, t, pacer);
 
-  const std::int64_t masterLast = m_masterLast;
-  if (masterLast == 0) return;
+  const StreamMicros masterLast = m_masterLast;
+  if (masterLast == StreamMicros()) return;
   if (m_settle > 0) {
     --m_settle;
     return;
   }
   const double speed = m_speed != 0 ? double(m_speed) : 1.0;
-  const std::int32_t ahead = std::int32_t(std::uint32_t(t) - std::uint32_t(masterLast));
+  const std::int32_t ahead = t.StepSince(masterLast);
   const int distance = int(ahead / (1000 * speed));
   const int sign = distance > 0 ? 1 : -1;
   const int a = std::abs(distance);

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "common/TimeUnits.h"
 #include "engine/storage/CardLayout.h"
 
 class CFpsCtrl;
@@ -21,12 +22,12 @@ class CChannelPacing {
   // A play run starts: no master yet.
   void Start();
   // A play run stops.
-  void StopRun() { m_masterLast = 0; }
+  void StopRun() { m_masterLast = StreamMicros(); }
   // Stores the play speed in the copy here and in every pacer.
   void SetAllRates(double speed, const std::array<CFpsCtrl*, kChannelCount>& pacers);
   // Channel c showed a picture of stream time t (microseconds; the latest
   // time record in backward play) at frameRate (negated in backward play).
-  void Pace(int c, std::int64_t t, double frameRate, const std::array<CFpsCtrl*, kChannelCount>& pacers);
+  void Pace(int c, StreamMicros t, double frameRate, const std::array<CFpsCtrl*, kChannelCount>& pacers);
 
   // Queue record counts, refreshed by the overlay on every picture.
   void SetQueueCounts(int c, int videoRecords, int audioRecords);
@@ -35,11 +36,11 @@ class CChannelPacing {
   double Speed() const { return m_speed; }
 
  private:
-  void PaceMaster(int c, std::int64_t t, CFpsCtrl& pacer);
+  void PaceMaster(int c, StreamMicros t, CFpsCtrl& pacer);
 
   std::atomic<int> m_master{-1};
   std::atomic<int> m_settle{0};
-  std::atomic<std::int64_t> m_masterLast{0};
+  std::atomic<StreamMicros> m_masterLast{};  // none: zero
   std::atomic<std::int64_t> m_accumulator{0};  // master stream time, microseconds
   std::atomic<double> m_speed{1.0};
   std::array<std::atomic<int>, kChannelCount> m_videoCount{};

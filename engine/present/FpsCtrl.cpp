@@ -48,7 +48,7 @@ double CFpsCtrl::SetRate(double rate) {
 }
 
 void CFpsCtrl::Reset() {
-  m_lastTick = kNoTick;
+  m_hasLastTick = false;
   m_hasPrevStream = false;
   m_fraction = 0;
   m_correction = 0;
@@ -56,26 +56,22 @@ void CFpsCtrl::Reset() {
   m_count = 0;
 }
 
-int CFpsCtrl::Correct(std::uint32_t t, double frameRate) {
+int CFpsCtrl::Correct(StreamMicros t, double frameRate) {
   m_frameRate = frameRate;
   const Tick now = m_tick();
   std::int32_t elapsed = 0;
-  if (m_lastTick == kNoTick) {
-    m_lastTick = now;
-  } else {
-    elapsed = std::int32_t(now - m_lastTick) - m_adjustment.exchange(0);
-    m_lastTick = now;
-  }
-  // Unsigned difference, read as signed: stream times that wrap their low
-  // 32 bits still give the true step.
+  if (m_hasLastTick) elapsed = now.Since(m_lastTick) - m_adjustment.exchange(0);
+  m_lastTick = now;
+  m_hasLastTick = true;
+  // Stream times that wrap their low 32 bits still give the true step.
   // After a reset the place is new: the first step from the old one is none.
-  std::int32_t step = m_hasPrevStream ? std::int32_t(t - m_prevStream) : 0;
+  std::int32_t step = m_hasPrevStream ? t.StepSince(m_prevStream) : 0;
   m_prevStream = t;
   m_hasPrevStream = true;
   const double speed = m_speed;
   if (IsJump(step, speed)) step = 0;
 
-  if (t == 0 || t == 0xFFFFFFFFu) {
+  if (t.Low32() == 0 || t.Low32() == 0xFFFFFFFFu) {
     double base = 250;
     if (speed < 0) base = frameRate != 0 ? 1000.0 / std::fabs(frameRate) : double(m_pictureDelay);
     else if (speed <= 1) base = std::trunc(double(m_pictureDelay));

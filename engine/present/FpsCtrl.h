@@ -32,10 +32,10 @@ class CFpsCtrl {
   // The first time record after a start or a seek.
   void Reset();
   void AddAdjustment(int milliseconds) { m_adjustment += milliseconds; }
-  // t: low 32 bits of the picture's stream time (microseconds; 0 or all bits
-  // set = unknown); frameRate: signed, negative in backward play. Returns
+  // t: the picture's stream time, of which only the low 32 bits count (0 or
+  // all low bits set = unknown); frameRate: signed, negative in backward play. Returns
   // the count of pictures paced with a stream time.
-  int Correct(std::uint32_t t, double frameRate);
+  int Correct(StreamMicros t, double frameRate);
   // Waits correction + adjustment milliseconds, or until woken.
   void Wait();
   void Wake();
@@ -46,8 +46,7 @@ class CFpsCtrl {
   int NextWait() const { return m_correction + m_adjustment; }
 
  private:
-  static constexpr Tick kNoTick = 0xFFFFFFFFu;
-
+  
   const int m_channel;
   const TickSource m_tick;
 
@@ -59,8 +58,9 @@ class CFpsCtrl {
   // Video thread only.
   double m_frameRate = 0;
   int m_correction = 0;
-  Tick m_lastTick = kNoTick;
-  std::uint32_t m_prevStream = 0;
+  Tick m_lastTick;
+  bool m_hasLastTick = false;  // false until the first picture after a reset
+  StreamMicros m_prevStream;
   bool m_hasPrevStream = true;  // false from a reset to the next stream time
   double m_fraction = 0;
   int m_count = 0;

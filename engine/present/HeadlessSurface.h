@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/present/PictureSurface.h"
+#include "engine/present/Tick.h"
 
 class CHeadlessSurface : public CPictureSurface {
  public:
@@ -15,7 +16,7 @@ class CHeadlessSurface : public CPictureSurface {
     std::int64_t streamTime = 0;
     std::int64_t channelTime = 0;
     int probe = 0;          // what the probe read from the picture (0 without one)
-    std::int64_t tickMs = 0;  // steady clock when it was presented
+    Tick tickMs;            // steady clock when it was presented
   };
   // Reads a value out of each picture on the video thread (a frame number
   // drawn into it, say). Set before the thread starts.

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "common/TimeUnits.h"
+
 #include "engine/present/SurfaceRenderCtx.h"
 #include "engine/run/RunFields.h"
 #include "engine/run/RunResult.h"
@@ -49,7 +51,7 @@ class CEngineHost : public RunFields {
   virtual CFpsCtrl& Pacer(int channel) = 0;
   virtual CChannelPacing& Pacing() = 0;
   virtual void SetAllRates(double speed) = 0;
-  virtual void PaceChannels(int channel, std::int64_t streamTime, double frameRate) = 0;
+  virtual void PaceChannels(int channel, StreamMicros streamTime, double frameRate) = 0;
 
   // --- Calls that reach another stage.
   // A sound packet the channel plays, into its open export part.

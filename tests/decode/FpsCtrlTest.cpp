@@ -7,7 +7,7 @@
 
 namespace {
 // A clock the test moves by hand.
-Tick g_now = 1000;
+Tick g_now(1000);
 Tick FakeTick() { return g_now; }
 
 // Shows `pictures` pictures, each taking `work` ms plus the pacer's wait;
@@ -16,11 +16,11 @@ std::vector<int> Play(CFpsCtrl& pacer, int pictures, int work, std::uint32_t t0,
   std::vector<int> waits;
   std::uint32_t t = t0;
   for (int i = 0; i < pictures; ++i) {
-    g_now += Tick(work);
-    pacer.Correct(t, f);
+    g_now = g_now.Plus(work);
+    pacer.Correct(StreamMicros(t), f);
     const int w = pacer.NextWait();
     waits.push_back(w);
-    g_now += Tick(w > 1 ? w : 0);
+    g_now = g_now.Plus(w > 1 ? w : 0);
     if (step) t += std::uint32_t(step);
   }
   return waits;
@@ -39,12 +39,12 @@ TEST(FpsCtrl, WithoutStreamTimesWaitsConvergeOnTheIntervalLessTheWork) {
 TEST(FpsCtrl, ClampsACorrectionPastTheIntervalToFourFifths) {
   CFpsCtrl pacer(25, 0, &FakeTick);
   pacer.SetSpeed(1);
-  pacer.Correct(0, 25);              // first: elapsed 0, correction 40 -> clamp? no, exactly 40
+  pacer.Correct(StreamMicros(0), 25);              // first: elapsed 0, correction 40 -> clamp? no, exactly 40
   EXPECT_EQ(pacer.Correction(), 40);
-  pacer.Correct(0, 25);              // elapsed 0 again: 80 passes 40
+  pacer.Correct(StreamMicros(0), 25);              // elapsed 0 again: 80 passes 40
   EXPECT_EQ(pacer.Correction(), 32);
-  g_now += 200;
-  pacer.Correct(0, 25);              // 32 + 40 - 200 = -128
+  g_now = g_now.Plus(200);
+  pacer.Correct(StreamMicros(0), 25);              // 32 + 40 - 200 = -128
   EXPECT_EQ(pacer.Correction(), -32);
 }
 
@@ -56,7 +56,7 @@ TEST(FpsCtrl, StreamTimesSetThePaceAndFractionsAddUp) {
   const auto waits = Play(pacer, 300, 5, 5000, 33333, 30);
   const Tick start = g_now;
   Play(pacer, 300, 5, 5000 + 300 * 33333, 33333, 30);
-  const int spent = int(g_now - start);
+  const int spent = g_now.Since(start);
   EXPECT_NEAR(spent, 10000, 30) << "300 pictures at 30 a second";
   (void)waits;
 }
@@ -73,10 +73,10 @@ TEST(FpsCtrl, LimitsTheCorrectionByTheShownRate) {
   for (const Case& c : cases) {
     CFpsCtrl pacer(25, 0, &FakeTick);
     pacer.SetSpeed(c.speed);
-    pacer.Correct(1000, c.f);
+    pacer.Correct(StreamMicros(1000), c.f);
     // Short regular steps with no wall time passing push the correction
     // up to its bound.
-    for (int i = 0; i < 400; ++i) pacer.Correct(1000 + std::uint32_t(i + 1) * 10000, c.f);
+    for (int i = 0; i < 400; ++i) pacer.Correct(StreamMicros(1000 + std::uint32_t(i + 1) * 10000), c.f);
     EXPECT_EQ(pacer.Correction(), c.limit) << "speed " << c.speed << " f " << c.f;
   }
 }
@@ -99,34 +99,34 @@ TEST(FpsCtrl, KeyPicturesOnlyKeepTheChosenSpeed) {
     const Tick start = g_now;
     Play(pacer, 20, 15, 5000 + 10 * std::uint32_t(c.stepUs), c.stepUs, 25);
     const double wantMs = 20.0 * c.stepUs / 1000 / c.speed;
-    EXPECT_NEAR(double(g_now - start), wantMs, wantMs * 0.02) << "speed " << c.speed << " step " << c.stepUs;
+    EXPECT_NEAR(double(g_now.Since(start)), wantMs, wantMs * 0.02) << "speed " << c.speed << " step " << c.stepUs;
   }
 }
 
 TEST(FpsCtrl, AJumpIsNoStepAndWrappedTimesStillStep) {
   CFpsCtrl pacer(25, 0, &FakeTick);
   pacer.SetSpeed(1);
-  pacer.Correct(100, 25);
-  pacer.Correct(100 + 1200000, 25);  // 1.2 s: a jump below speed 16
+  pacer.Correct(StreamMicros(100), 25);
+  pacer.Correct(StreamMicros(100 + 1200000), 25);  // 1.2 s: a jump below speed 16
   EXPECT_EQ(pacer.Correction(), 0);
   // Low 32 bits wrapping to a small value is a 40 ms step like any other
   // (half of it taken at once), not a jump.
   CFpsCtrl wrap(25, 0, &FakeTick);
   wrap.SetSpeed(1);
-  wrap.Correct(0xFFFFFF00u, 25);
-  wrap.Correct(0xFFFFFF00u + 40000u, 25);
+  wrap.Correct(StreamMicros(0xFFFFFF00u), 25);
+  wrap.Correct(StreamMicros(0xFFFFFF00u + 40000u), 25);
   EXPECT_EQ(wrap.Correction(), 20);
   // At 16x a step of four groups is a step; a seek 60 s ahead is not, and
   // neither is the first step from the old place after a reset.
   CFpsCtrl fast(25, 0, &FakeTick);
   fast.SetSpeed(16);
-  fast.Correct(100, 25);
-  fast.Correct(100 + 60000000, 25);
+  fast.Correct(StreamMicros(100), 25);
+  fast.Correct(StreamMicros(100 + 60000000), 25);
   EXPECT_EQ(fast.Correction(), 0);
   fast.Reset();
-  fast.Correct(100 + 4000000, 25);
+  fast.Correct(StreamMicros(100 + 4000000), 25);
   EXPECT_EQ(fast.Correction(), 0);
-  fast.Correct(100 + 8000000, 25);
+  fast.Correct(StreamMicros(100 + 8000000), 25);
   EXPECT_GT(fast.Correction(), 100);
 }
 
@@ -135,11 +135,11 @@ TEST(FpsCtrl, ARateOfZeroNeitherDividesByZeroNorChangesTheRate) {
   EXPECT_DOUBLE_EQ(pacer.SetRate(0), 25);
   EXPECT_DOUBLE_EQ(pacer.SetRate(-3), 25);
   pacer.SetSpeed(-1);
-  pacer.Correct(0, 0);  // backward, no stream time, no frame rate
+  pacer.Correct(StreamMicros(0), 0);  // backward, no stream time, no frame rate
   EXPECT_EQ(pacer.Correction(), 40);
   pacer.SetSpeed(0);
-  pacer.Correct(5000, 0);
-  pacer.Correct(45000, 0);
+  pacer.Correct(StreamMicros(5000), 0);
+  pacer.Correct(StreamMicros(45000), 0);
   EXPECT_LE(std::abs(pacer.Correction()), 40);
 }
 
@@ -155,9 +155,9 @@ TEST(ChannelPacing, FollowsTheMasterAfterSettling) {
   pacing.SetAllRates(1, pacers);
   for (int c = 0; c < kChannelCount; ++c) pacing.SetQueueCounts(c, 100, 0);
   const std::int64_t t = 5000000;
-  pacing.Pace(1, t, 25, pacers);  // channel 1 becomes the master
+  pacing.Pace(1, StreamMicros(t), 25, pacers);  // channel 1 becomes the master
   EXPECT_EQ(pacing.Master(), 1);
-  for (int i = 0; i < 7; ++i) pacing.Pace(2, t + 30000, 25, pacers);
+  for (int i = 0; i < 7; ++i) pacing.Pace(2, StreamMicros(t + 30000), 25, pacers);
   EXPECT_EQ(pacers[2]->Adjustment(), 0) << "the first seven calls change nothing";
 
   struct Case { int channel; std::int64_t offsetUs; int adjustment; };
@@ -170,11 +170,11 @@ TEST(ChannelPacing, FollowsTheMasterAfterSettling) {
   };
   for (const Case& c : cases) {
     pacers[std::size_t(c.channel)]->Reset();
-    pacing.Pace(c.channel, t + c.offsetUs, 25, pacers);
+    pacing.Pace(c.channel, StreamMicros(t + c.offsetUs), 25, pacers);
     EXPECT_EQ(pacers[std::size_t(c.channel)]->Adjustment(), c.adjustment) << "channel " << c.channel;
   }
   // Channel 0 close ahead of the master takes over.
-  pacing.Pace(0, t + 1000, 25, pacers);
+  pacing.Pace(0, StreamMicros(t + 1000), 25, pacers);
   EXPECT_EQ(pacing.Master(), 0);
 }
 
@@ -186,6 +186,6 @@ TEST(ChannelPacing, TheMasterSlowsWhenItsQueueRunsLow) {
   pacing.Start();
   pacing.SetAllRates(1, pacers);
   pacing.SetQueueCounts(0, 10, 70);
-  pacing.Pace(0, 1000000, 25, pacers);
+  pacing.Pace(0, StreamMicros(1000000), 25, pacers);
   EXPECT_EQ(master.Adjustment(), 2) << "video queue low and sound queue high";
 }

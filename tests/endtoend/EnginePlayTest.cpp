@@ -7,10 +7,10 @@
 
 namespace {
 // The picture channel c showed last at or before `tick` (-1: none yet).
-int ShownAt(const std::vector<CHeadlessSurface::Record>& records, std::int64_t tick) {
+int ShownAt(const std::vector<CHeadlessSurface::Record>& records, Tick tick) {
   int shown = -1;
   for (const auto& r : records) {
-    if (r.tickMs > tick) break;
+    if (tick.IsBefore(r.tickMs)) break;
     shown = r.probe;
   }
   return shown;

@@ -41,7 +41,7 @@ class FakeEngineHost : public CEngineHost {
   CChannelPacing& Pacing() override { return m_pacing; }
   // One stage runs: there are no other channels to pace against.
   void SetAllRates(double) override {}
-  void PaceChannels(int, std::int64_t, double) override {}
+  void PaceChannels(int, StreamMicros, double) override {}
   void WriteExportAudio(int, const MediaPacket&) override {}
   void HoldAudio(int, bool) override {}
   void PauseAfterStep(unsigned answered) override;
