@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "config/core/CardSettings.h"
-#include "tests/playback/PlayerWindow.h"
+#include "tests/player/PlayerWindow.h"
 #include "tests/support/RunProgram.h"
 
 constexpr std::int64_t kFatOffset = 62 * 512;  // first partition of the disk-head image

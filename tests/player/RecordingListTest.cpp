@@ -4,7 +4,7 @@
 
 #include "player/core/RecordingList.h"
 #include "player/core/TimeText.h"
-#include "tests/playback/FixtureIndex.h"
+#include "tests/player/FixtureIndex.h"
 
 namespace {
 

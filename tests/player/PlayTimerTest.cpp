@@ -8,7 +8,7 @@
 #include "config/core/CardSettings.h"
 #include "player/core/AppConfig.h"
 #include "player/core/PlaybackControl.h"
-#include "tests/playback/RecordingUi.h"
+#include "tests/player/RecordingUi.h"
 #include "tests/support/TempDir.h"
 #include "tools/fixture/CardFixture.h"
 #include "tools/fixture/Scenarios.h"

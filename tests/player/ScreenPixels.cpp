@@ -1,4 +1,4 @@
-#include "tests/playback/ScreenPixels.h"
+#include "tests/player/ScreenPixels.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

@@ -2,7 +2,7 @@
 
 #include <csignal>
 
-#include "tests/playback/PlayerWindow.h"
+#include "tests/player/PlayerWindow.h"
 
 namespace {
 

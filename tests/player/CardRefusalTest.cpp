@@ -12,7 +12,7 @@
 #include "platform/DriveList.h"
 #include "player/core/AppConfig.h"
 #include "player/core/CardDetection.h"
-#include "tests/playback/RecordingUi.h"
+#include "tests/player/RecordingUi.h"
 #include "tests/support/FakeUdev.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"

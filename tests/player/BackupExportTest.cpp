@@ -18,9 +18,9 @@
 #include "player/ui/EngineMessagePump.h"
 #include "player/ui/PanelDlg.h"
 #include "tests/export/AviProbe.h"
-#include "tests/playback/EngineProbe.h"
-#include "tests/playback/PlayerWindow.h"
-#include "tests/playback/UrlRecorder.h"
+#include "tests/player/EngineProbe.h"
+#include "tests/player/PlayerWindow.h"
+#include "tests/player/UrlRecorder.h"
 #include "tests/support/DemoBackupFile.h"
 
 namespace {

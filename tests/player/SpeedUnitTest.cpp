@@ -4,8 +4,8 @@
 
 #include "player/core/Instruments.h"
 #include "player/ui/SpeedUnitPicture.h"
-#include "tests/playback/EngineProbe.h"
-#include "tests/playback/PlayerWindow.h"
+#include "tests/player/EngineProbe.h"
+#include "tests/player/PlayerWindow.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include <thread>
 
 #include "player/core/MainLayout.h"
-#include "tests/playback/ScreenPixels.h"
+#include "tests/player/ScreenPixels.h"
 #include "tests/support/DemoBackupFile.h"
 #include "tests/support/PulseAudio.h"
 #include "tests/support/RunProgram.h"

@@ -1,4 +1,4 @@
-#include "tests/playback/PlayerWindow.h"
+#include "tests/player/PlayerWindow.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "player/core/TimeText.h"
 #include "player/ui/CardPicker.h"
 #include "player/ui/ControlIds.h"
-#include "tests/playback/PlayerWindow.h"
+#include "tests/player/PlayerWindow.h"
 #include "tests/support/DemoBackupFile.h"
 
 namespace {

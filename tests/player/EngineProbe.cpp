@@ -1,4 +1,4 @@
-#include "tests/playback/EngineProbe.h"
+#include "tests/player/EngineProbe.h"
 
 #include "engine/audio/AudioCtx.h"
 #include "engine/audio/AudioSink.h"

@@ -1,4 +1,4 @@
-#include "tests/playback/ModalResponder.h"
+#include "tests/player/ModalResponder.h"
 
 #include <QApplication>
 #include <QLineEdit>

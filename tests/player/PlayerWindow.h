@@ -25,7 +25,7 @@
 #include "player/core/SourceControl.h"
 #include "player/ui/DiskDlg.h"
 #include "player/ui/MainDlg.h"
-#include "tests/playback/ModalResponder.h"
+#include "tests/player/ModalResponder.h"
 #include "tests/player/QtTestApp.h"
 #include "tests/support/FakeUdev.h"
 #include "tests/support/TempDir.h"

@@ -13,7 +13,7 @@
 #include "player/ui/ControlIds.h"
 #include "player/ui/FormatDlg.h"
 #include "tests/config/UsedCardImage.h"
-#include "tests/playback/PlayerWindow.h"
+#include "tests/player/PlayerWindow.h"
 #include "tests/support/LoopDevice.h"
 
 namespace {
