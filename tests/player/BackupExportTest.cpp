@@ -257,6 +257,10 @@ TEST_F(BackupExportTest, MoreThanTheCapIsRefusedWithTheCount) {
   ASSERT_TRUE(WriteSdFile(card, source, true, &error)) << error;
   Load(source);
   ASSERT_EQ(S().recordings.Entries().size(), 1u);
+  // The opening first says the blocks lie past the file's end; that box is
+  // not the answer to the backup.
+  ASSERT_TRUE(WaitFor([&] { return !responder->notices.isEmpty(); }));
+  EXPECT_NE(responder->notices.back().indexOf("past the end"), -1) << responder->notices.back().toStdString();
   Select({0});
   const std::string text = Backup(0, Offer::None);
   EXPECT_EQ(text.rfind("Backup more data.", 0), 0u) << text;
