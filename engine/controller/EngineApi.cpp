@@ -146,7 +146,7 @@ void EngTimerTick(CNlpCtrl* ctrl, int seconds) {
 TimeSeconds EngGetPlayTime(CNlpCtrl* ctrl, int channel) {
   if (!ctrl || !ValidChannel(channel)) return 0;
   const TimeSeconds seek = ctrl->m_seekTarget.load();
-  return seek ? seek : ctrl->m_counters[std::size_t(channel)].pictureTime.load();
+  return seek ? seek : ctrl->m_counters[std::size_t(channel)].pictureTime.load().Count();
 }
 
 void EngRedrawAll(CNlpCtrl* ctrl) {

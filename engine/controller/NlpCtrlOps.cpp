@@ -146,7 +146,7 @@ void CNlpCtrl::Stop() {
   m_seekTarget.store(0);
   m_pause.store(false);
   for (ChannelCounters& c : m_counters) {
-    c.pictureTime.store(0);
+    c.pictureTime.store(CardSeconds());
     c.bytes.store(0);
     c.pictures.store(0);
     c.lastSecondBytes.store(0);
@@ -162,7 +162,7 @@ void CNlpCtrl::Stop() {
 TimeSeconds CNlpCtrl::TurnTarget(bool backward) const {
   TimeSeconds first = 0, last = 0;
   for (const ChannelCounters& c : m_counters) {
-    const TimeSeconds t = c.pictureTime.load();
+    const TimeSeconds t = c.pictureTime.load().Count();
     if (t == 0) continue;
     first = first == 0 ? t : std::min(first, t);
     last = std::max(last, t);
@@ -201,7 +201,7 @@ void CNlpCtrl::Seek(TimeSeconds time) {
   m_seekTarget.store(time);
   // The play time is the target from now until a picture of the new place
   // shows, even where the source reaches it before a channel looks.
-  for (ChannelCounters& c : m_counters) c.pictureTime.store(time);
+  for (ChannelCounters& c : m_counters) c.pictureTime.store(CardSeconds(time));
   m_source.ResetAudio(false);
   WakePacers();
 }

@@ -80,7 +80,7 @@ void CVideoCtx::ServeRenderRequest() {
   const int request = m_renderRequest.exchange(kRenderNone);
   if (request == kRenderPresent && m_render.SurfaceImage()) {
     m_render.PresentCropped(m_host->Crop(m_channel), m_streamTime,
-                            m_host->m_counters[std::size_t(m_channel)].pictureTime);
+                            m_host->m_counters[std::size_t(m_channel)].pictureTime.load().Count());
     ++m_presented;
   } else if (request == kRenderClear) {
     m_render.Clear();
@@ -89,7 +89,7 @@ void CVideoCtx::ServeRenderRequest() {
 
 void CVideoCtx::OnSeek() {
   m_firstTimeRecord = true;
-  m_host->m_counters[std::size_t(m_channel)].pictureTime = m_host->m_seekTarget.load();
+  m_host->m_counters[std::size_t(m_channel)].pictureTime = CardSeconds(m_host->m_seekTarget.load());
   m_store.Recycle();
   m_queue->Trim();
   m_codec.Flush();
@@ -288,7 +288,7 @@ void CVideoCtx::AfterPicture(const PacketInfo& info) {
   m_shown = {true, info.speed < 0, std::uint32_t(m_streamTime.load()), info.seeks};
   // A picture of the old place, taken before a seek this thread never saw
   // pending, leaves the play time at the seek's target.
-  if (info.seeks == m_host->m_seeks.load()) counters.pictureTime = info.time;
+  if (info.seeks == m_host->m_seeks.load()) counters.pictureTime = CardSeconds(info.time);
   counters.pictures.fetch_add(1);
   DrawOverlay(info);
   Pace(info);
@@ -366,5 +366,5 @@ void CVideoCtx::WaitWhilePaused() {
     SleepWhileRunning(kIdleMs);
   }
   m_host->HoldAudio(m_channel, false);
-  if (m_channel == 0) m_host->m_mediaClock = m_host->m_counters[0].pictureTime.load();
+  if (m_channel == 0) m_host->m_mediaClock = m_host->m_counters[0].pictureTime.load().Count();
 }

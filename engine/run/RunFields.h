@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/TimeUnits.h"
 #include "engine/storage/CardLayout.h"
 #include "engine/storage/CardTime.h"
 #include "engine/storage/SourceType.h"
@@ -55,7 +56,7 @@ struct ChannelSwitches {
 // A channel's counters and times: written by the worker threads, moved by
 // the one-second tick, read by the user interface.
 struct ChannelCounters {
-  std::atomic<TimeSeconds> pictureTime{0};       // time of the last picture (video thread; source: channel 0 in a backup)
+  std::atomic<CardSeconds> pictureTime{};        // time of the last picture (video thread; source: channel 0 in a backup)
   std::atomic<std::int64_t> bytes{0};            // stream bytes read this second (source thread)
   std::atomic<std::int64_t> pictures{0};         // pictures shown this second (video thread)
   std::atomic<std::int64_t> lastSecondBytes{0};  // moved by the tick

@@ -433,7 +433,7 @@ void CSourceBoxCtx::UseTrailer(ChunkTrailer* trailer, TimeSeconds time, int* sam
     }
   }
   if (announce) {
-    m_host->m_counters[0].pictureTime.store(time);
+    m_host->m_counters[0].pictureTime.store(CardSeconds(time));
     m_host->PostToUi(WM_TRAILER_READY, 0);
   }
 }

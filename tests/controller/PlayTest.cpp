@@ -93,8 +93,8 @@ TEST(Play, TurningRoundSeeksPastThePicturesShownAndTheTickFollowsTheDirection) {
   c.m_mediaClock = 1000;
   for (const Step& s : steps) {
     c.m_seekTarget = 0;
-    c.m_counters[0].pictureTime = s.shown0;
-    c.m_counters[3].pictureTime = s.shown3;
+    c.m_counters[0].pictureTime = CardSeconds(s.shown0);
+    c.m_counters[3].pictureTime = CardSeconds(s.shown3);
     EngSetSpeed(e.ctrl, s.speed);
     EXPECT_EQ(c.m_seekTarget.load(), s.seek) << s.speed;
     c.m_counters[3].bytes = 16384;
@@ -272,7 +272,7 @@ TEST(Play, PauseSnapshotsSeekSpeedDirectionStepsAndVolume) {
   // just after the latest picture shown somewhere between the two reads.
   const auto latestShown = [&] {
     TimeSeconds latest = 0;
-    for (const auto& c : p.ctrl->m_counters) latest = std::max(latest, c.pictureTime.load());
+    for (const auto& c : p.ctrl->m_counters) latest = std::max(latest, c.pictureTime.load().Count());
     return latest;
   };
   const TimeSeconds shownBefore = latestShown();

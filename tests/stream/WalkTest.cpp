@@ -184,7 +184,7 @@ TEST_F(WalkTest, ExportHandsTheRangeToTheWritersWithoutQueueing) {
   h.Stop();
   EXPECT_EQ(h.messages.Count(WM_DATA_END, -1), 1);
   EXPECT_EQ(h.messages.Count(WM_TRAILER_READY), (50 - 30 + 1) * 16);  // one per chunk in the range
-  EXPECT_EQ(h.ctrl.m_counters[0].pictureTime.load(), to);
+  EXPECT_EQ(h.ctrl.m_counters[0].pictureTime.load().Count(), to);
   // Chunks 480 to 815 of the drive: each channel's chunks 60 to 101.
   for (const FixtureChannel& ch : m_demo.channels) {
     EXPECT_EQ(h.ctrl.VideoQueue(ch.channel)->Count(), 0);
