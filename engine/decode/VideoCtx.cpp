@@ -54,6 +54,7 @@ bool CVideoCtx::Start() {
   m_codec.SetHardwareWanted(m_host->m_switches[std::size_t(m_channel)].dxva2);
   m_presented = 0;
   m_firstTimeRecord = true;
+  m_refusalPosted = false;
   m_groups = m_nonKey = 0;
   m_answered = m_host->m_resumes.load();
   m_shown = Shown{};
@@ -221,11 +222,19 @@ bool CVideoCtx::Resize(int width, int height) {
   if (!m_render.Create(width, height) || !m_codec.Open(width, height, 32)) {
     m_width = m_height = 0;
     m_render.Release();
+    PostRefusal();
     return false;
   }
   m_render.Clear();
   m_host->PostToUi(WM_VIDEO_SIZE_CHANGED, m_channel);
   return true;
+}
+
+// The user hears of pictures not shown once, not with every picture.
+void CVideoCtx::PostRefusal() {
+  if (m_refusalPosted) return;
+  m_refusalPosted = true;
+  m_host->PostToUi(WM_PICTURE_REFUSED, m_channel);
 }
 
 bool CVideoCtx::PresentPicture(const PacketInfo& info) {
@@ -252,7 +261,10 @@ bool CVideoCtx::PresentStored() {
 // The decoded frame (null) or a stored backward picture.
 bool CVideoCtx::ConvertToSurface(const std::uint8_t* stored) {
   QImage* surface = m_render.LockSurface();
-  if (!surface) return false;
+  if (!surface) {
+    PostRefusal();
+    return false;
+  }
   const int pitch = int(surface->bytesPerLine());
   return stored ? m_codec.ConvertI420(stored, surface->bits(), pitch) : m_codec.ConvertFrame(surface->bits(), pitch);
 }

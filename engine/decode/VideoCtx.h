@@ -86,6 +86,7 @@ class CVideoCtx : public CMyThread {
   bool ConvertToSurface(const std::uint8_t* stored);
   void ShowHeldPictures();
   bool Resize(int width, int height);
+  void PostRefusal();
   void AfterPicture(const PacketInfo& info);
   void DrawOverlay(const PacketInfo& info);
   void Pace(const PacketInfo& info);
@@ -121,6 +122,7 @@ class CVideoCtx : public CMyThread {
   int m_nonKey = 0;
   double m_rate = 0;
   bool m_firstTimeRecord = true;
+  bool m_refusalPosted = false;  // WM_PICTURE_REFUSED went up this run
   unsigned m_answered = 0;  // the host's resumes this channel's pictures have answered
   // The picture shown last: its direction, its stream time, the seek count then.
   struct Shown {

@@ -5,6 +5,10 @@
 
 // A channel's picture size changed (video thread); lParam: the channel.
 constexpr unsigned WM_VIDEO_SIZE_CHANGED = 0x49A;
+// A channel's pictures are not shown: their size is over what the recorder
+// records, or the pictures of all channels use up their memory (video
+// thread, once a run); lParam: the channel.
+constexpr unsigned WM_PICTURE_REFUSED = 0x49E;
 // No more data; lParam: the channel (video thread) or -1 (the source, end of a run).
 constexpr unsigned WM_DATA_END = 0x49B;
 // The channel's window is to be shown again / hidden (a chunk without picture

@@ -350,6 +350,14 @@ void PlaybackControl::OnDataEnd(int channel) {
   else if (m_playing) m_atEnd = true;
 }
 
+void PlaybackControl::OnPictureRefused(int channel) {
+  if (m_s.pictureRefusalShown) return;
+  m_s.pictureRefusalShown = true;
+  m_ui.ShowMessage("The pictures of channel " + std::to_string(channel + 1) +
+                   " are not shown: their size is larger than the recorder records, or there is no memory left "
+                   "for them");
+}
+
 // The end of the data says only that the copy is over; the run's result
 // says whether everything was written.
 void PlaybackControl::ReportBackupDone() { ReportBackupDone(EngGetRunResult(m_s.ctrl)); }

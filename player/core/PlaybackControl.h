@@ -73,6 +73,8 @@ class PlaybackControl {
 
   // Engine news and the backup report.
   void OnDataEnd(int channel);
+  // A channel's pictures are not shown; said once for each source.
+  void OnPictureRefused(int channel);
   // Tells how the last backup or export ended (the engine's run result, or
   // `result` when the run never started) and clears the backup flags.
   void ReportBackupDone();

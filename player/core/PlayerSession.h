@@ -26,6 +26,8 @@ struct PlayerSession {
 
   RecordingList recordings;
   int currentRecording = -1;
+  // The open source's refused pictures were reported.
+  bool pictureRefusalShown = false;
 
   // The recordings dialog's source side.
   SourceKind sourceKind = SourceKind::BackupFile;

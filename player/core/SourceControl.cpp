@@ -201,6 +201,7 @@ void SourceControl::BuildRecordingList(bool keepFilter) {
   // A freshly opened source says once what its index left out; an empty
   // list reports it with the reason nothing is listed.
   if (keepFilter) return;
+  m_s.pictureRefusalShown = false;
   const std::string note = EngGetIndexNote(m_s.ctrl);
   if (note.empty()) return;
   if (m_s.recordings.Empty())

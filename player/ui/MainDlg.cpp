@@ -346,6 +346,7 @@ void CMainDlg::DispatchWindowMessage(const WindowMessageEvent& m) {
     case WM_CHANNEL_SHOW: OnChannelShow(static_cast<int>(m.lParam()), true); break;
     case WM_CHANNEL_HIDE: OnChannelShow(static_cast<int>(m.lParam()), false); break;
     case WM_DATA_END: OnDataEnd(m.lParam()); break;
+    case WM_PICTURE_REFUSED: m_play->OnPictureRefused(int(m.lParam())); break;
     case WM_TRAILER_READY: OnTrailerReady(); break;
     default: break;
   }

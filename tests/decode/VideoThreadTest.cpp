@@ -331,3 +331,20 @@ TEST(VideoThread, DrawsTheSpeedLabelOnThePicture) {
     }
   EXPECT_GT(red, 20);
 }
+
+// A stream larger than the recorder records is not shown, and the channel
+// says so once, not with every picture.
+TEST(VideoThread, APictureSizeOverTheRecordersIsReportedOnceAndNotShown) {
+  std::string error;
+  const std::vector<NalUnit> nals =
+      EncodeH264({.width = 1296, .height = 720, .frames = 12, .gop = 6, .fps = kFps}, &error);
+  ASSERT_FALSE(nals.empty()) << error;
+  Channels run(1);
+  ASSERT_TRUE(run.Start());
+  for (const NalUnit& n : nals) run.Queue(0, TypeOf(n), n.bytes.data(), n.bytes.size(), kBaseTime, 1.0);
+  run.QueueEnd(0, 1.0);
+  ASSERT_TRUE(run.m_messages.WaitFor(WM_DATA_END, 1, 20000));
+  EXPECT_EQ(run.m_messages.Count(WM_PICTURE_REFUSED, 0), 1);
+  EXPECT_EQ(run.m_messages.Count(WM_VIDEO_SIZE_CHANGED, 0), 0);
+  EXPECT_EQ(run.m_surfaces[0]->PresentCount(), 0);
+}

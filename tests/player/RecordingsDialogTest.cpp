@@ -19,6 +19,7 @@
 #include "player/core/TimeText.h"
 #include "player/ui/CardPicker.h"
 #include "player/ui/ControlIds.h"
+#include "player/ui/EngineMessagePump.h"
 #include "tests/player/PlayerWindow.h"
 #include "tests/support/DemoBackupFile.h"
 
@@ -358,4 +359,31 @@ TEST_F(RecordingsDialogTest, OpeningASourceSaysWhatItsIndexLeftOut) {
             (QStringList{"1 damaged index entry was left out",
                          "1 listed block lies past the end of the source (cut short?): their recordings cannot be "
                          "played"}));
+}
+
+// Pictures a channel cannot show are reported once for each opened source,
+// whichever channels report them.
+TEST_F(RecordingsDialogTest, RefusedPicturesAreReportedOnceForEachSource) {
+  std::string error;
+  const std::string first = dir.File("first.sd"), second = dir.File("second.sd");
+  ASSERT_TRUE(WriteSdFile(ScenarioCard("equal"), first, false, &error)) << error;
+  ASSERT_TRUE(WriteSdFile(ScenarioCard("equal"), second, false, &error)) << error;
+  const auto refuse = [&](int channel) {
+    dlg->MessageTarget()->Post({WM_PICTURE_REFUSED, dlg->Controller(), channel, {}});
+  };
+  Open();
+  ASSERT_TRUE(dlg->Sources().OpenBackupFile(first));
+  refuse(2);
+  refuse(2);
+  refuse(3);
+  ASSERT_TRUE(WaitFor([&] { return !responder->notices.isEmpty(); }));
+  DrainEvents();  // all three are handled before the next source opens
+  ASSERT_TRUE(dlg->Sources().OpenBackupFile(second));
+  refuse(5);
+  ASSERT_TRUE(WaitFor([&] { return responder->notices.size() >= 2; })) << responder->notices.join("; ").toStdString();
+  responder->notices.sort();  // open boxes are found in any order
+  const QString tail =
+      " are not shown: their size is larger than the recorder records, or there is no memory left for them";
+  EXPECT_EQ(responder->notices,
+            (QStringList{"The pictures of channel 3" + tail, "The pictures of channel 6" + tail}));
 }
