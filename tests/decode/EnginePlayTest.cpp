@@ -2,8 +2,8 @@
 // the fixture's count and order, forward, fast, backward and by steps, the
 // channels in step with each other, the overlay where it belongs.
 
-#include "tests/endtoend/PlaybackFixture.h"
-#include "tests/endtoend/PlaybackHarness.h"
+#include "tests/support/PlaybackFixture.h"
+#include "tests/support/PlaybackHarness.h"
 
 namespace {
 // The picture channel c showed last at or before `tick` (-1: none yet).

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "engine/audio/AudioSink.h"
-#include "tests/endtoend/PlaybackFixture.h"
-#include "tests/endtoend/PlaybackHarness.h"
+#include "tests/support/PlaybackFixture.h"
+#include "tests/support/PlaybackHarness.h"
 #include "tests/support/PollUntil.h"
 
 namespace {

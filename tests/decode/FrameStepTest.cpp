@@ -3,8 +3,8 @@
 // before) the one it shows, however the steps and resumes follow each
 // other, and play then goes on from there on every channel.
 
-#include "tests/endtoend/PlaybackFixture.h"
-#include "tests/endtoend/PlaybackHarness.h"
+#include "tests/support/PlaybackFixture.h"
+#include "tests/support/PlaybackHarness.h"
 
 namespace {
 
