@@ -241,7 +241,7 @@ TOV_BENCH(PlayCpuAtNormalSpeed) {
       cur.type = type;
       cur.param = kFps;
       cur.speed = 1.0;
-      cur.time = 1700000000;
+      cur.time = CardSeconds(1700000000);
       q.Push(&cur);
     };
     QueueTimedNals(s->nals, queue);

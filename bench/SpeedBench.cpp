@@ -180,7 +180,7 @@ void Feed(CNlpCtrl& ctrl, int c, const FedStream& s, double rate, const std::ato
     cur.type = type;
     cur.param = 25;
     cur.speed = rate;
-    cur.time = 1700000000;
+    cur.time = CardSeconds(1700000000);
     q.Push(&cur);
   };
   QueueTimedNals(s.nals, queue, [&] { return stop.load(); });

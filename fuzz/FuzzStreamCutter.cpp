@@ -26,7 +26,7 @@ class NullWriter : public CRecordCtx {
   void WriteAudio(const RecordFrameHeader&, const std::uint8_t* pcm, std::uint32_t size) override { Touch(pcm, size); }
   void WriteTelemetry(const MediaPacket& p) override {
     ObdRecord o;
-    DecodeObdRecord(p.data, p.size, p.time, &o);
+    DecodeObdRecord(p.data, p.size, p.time.Count(), &o);
   }
   void Close() override {}
   static void Touch(const std::uint8_t* p, std::uint32_t n) {

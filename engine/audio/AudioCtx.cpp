@@ -96,9 +96,9 @@ void CAudioCtx::FillSegment(std::uint8_t* segment) {
     const bool usedUp = m_used >= m_packet.size && !m_decoder.HasPendingCodes();
     if (usedUp || m_packet.type == kPacketNone) NextPacket();
     if (m_packet.type != kPacketNone) {
-      const std::int32_t d = std::int32_t(std::uint32_t(m_host->m_mediaClock) - std::uint32_t(m_packet.time));
+      const std::int32_t d = std::int32_t(std::uint32_t(m_host->m_mediaClock) - std::uint32_t(m_packet.time.Count()));
       if (m_channel == kMasterChannel) {
-        m_host->m_mediaClock = m_packet.time;
+        m_host->m_mediaClock = m_packet.time.Count();
       } else if (d > kDropOlder || d < kDropNewer) {
         m_packet = MediaPacket{};
       } else if (d < kWaitNewer) {

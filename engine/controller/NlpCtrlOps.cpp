@@ -250,7 +250,7 @@ void CNlpCtrl::WriteExportAudio(int channel, const MediaPacket& sound) {
   if (!m_switches[std::size_t(channel)].exportAudio.load()) return;
   CRecordCtx& writer = RecordCtx(channel);
   if (writer.IsPartOpen())
-    writer.WriteAudio(RecordFrameHeader::Sound(sound.size, sound.time), sound.data, sound.size);
+    writer.WriteAudio(RecordFrameHeader::Sound(sound.size, sound.time.Count()), sound.data, sound.size);
 }
 
 void CNlpCtrl::CloseExportWriters(bool completed) {

@@ -123,14 +123,14 @@ int CVideoCtx::Run() {
 // in fast backward play, are dropped; stale vehicle data is let go. A step
 // back is no fast play: it shows the picture before the one shown.
 bool CVideoCtx::Accept(const MediaPacket& p, double speed) {
-  if (speed < -1 && !IsStepSpeed(speed) && p.time >= m_host->m_mediaClock) return false;
+  if (speed < -1 && !IsStepSpeed(speed) && p.time.Count() >= m_host->m_mediaClock) return false;
   if (speed >= 0) {
     if (p.speed < 0) return false;
     m_store.Recycle();
-    if (m_obd.time != 0 && m_obd.time + kObdShowSeconds < p.time) m_obd.time = 0;
+    if (m_obd.time != 0 && m_obd.time + kObdShowSeconds < p.time.Count()) m_obd.time = 0;
   } else {
     if (p.speed >= 0) return false;
-    if (m_obd.time != 0 && m_obd.time > p.time + kObdShowSeconds) m_obd.time = 0;
+    if (m_obd.time != 0 && m_obd.time > p.time.Count() + kObdShowSeconds) m_obd.time = 0;
   }
   return true;
 }
@@ -166,7 +166,7 @@ void CVideoCtx::Handle(MediaPacket& p, double speed) {
     case kPacketTime:
       return OnTimeRecord(p);
     case kPacketObd:
-      (void)DecodeObdRecord(p.data, p.size, p.time, &m_obd);  // a damaged record clears the readings
+      (void)DecodeObdRecord(p.data, p.size, p.time.Count(), &m_obd);  // a damaged record clears the readings
       return;
     case kPacketTrailer:
       return OnTrailer(p, speed);
@@ -206,7 +206,7 @@ void CVideoCtx::OnTrailer(const MediaPacket& p, double speed) {
 
 void CVideoCtx::Decode(const MediaPacket& p) {
   PacketInfo& slot = m_info[m_sent % kInfoRing];
-  slot = {p.type, p.param, p.speed, p.time, m_popSeeks};
+  slot = {p.type, p.param, p.speed, p.time.Count(), m_popSeeks};
   if (!m_codec.Send(p.data, p.size, m_sent++)) return;
   while (IsRunning() && m_codec.Receive()) {
     ServeRenderRequest();  // the picture before this one, after its wait

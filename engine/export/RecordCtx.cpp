@@ -109,7 +109,7 @@ void CRecordCtx::WriteTelemetry(const MediaPacket& packet) {
   std::lock_guard<std::mutex> lock(m_lock);
   if (!Job().Running()) return;
   ObdRecord record;
-  if (!DecodeObdRecord(packet.data, packet.size, packet.time, &record)) return;
+  if (!DecodeObdRecord(packet.data, packet.size, packet.time.Count(), &record)) return;
   if (!m_avi.IsOpen()) {
     // The record of the first second comes just before the key picture
     // that opens the file: it is kept for the file's first rows.

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "common/TimeUnits.h"
+
 enum PacketType : std::int32_t {
   kPacketNone = 0,           // nothing to do; dropped
   kPacketEnd = 1,            // end of data for the channel, no payload
@@ -38,6 +40,6 @@ struct MediaPacket {
   // first G-sensor sample in the source's lists (-1: none).
   std::int32_t param = 0;
   double speed = 1.0;            // play speed when queued; negative: backward
-  std::int64_t time = 0;         // card seconds of the chunk the packet came from
+  CardSeconds time;              // of the chunk the packet came from
   std::uint32_t aux = 0;         // the chunk's sequence number (the video thread reuses it)
 };

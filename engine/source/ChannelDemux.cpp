@@ -79,7 +79,7 @@ std::uint8_t* CChannelDemux::ReserveRetry(CBuffer* queue, MediaPacket* cursor, s
 void CChannelDemux::Stamp(const DemuxChunk& chunk) {
   m_cursor.param = chunk.frameRate;
   m_cursor.speed = chunk.speed;
-  m_cursor.time = chunk.time;
+  m_cursor.time = CardSeconds(chunk.time);
   m_cursor.aux = chunk.seq;
 }
 
@@ -204,7 +204,7 @@ void CChannelDemux::DeliverSound(const std::uint8_t* payload, std::uint32_t size
   m_sound.type = kPacketPcm;
   m_sound.param = 0;
   m_sound.speed = chunk.speed;
-  m_sound.time = chunk.time;
+  m_sound.time = CardSeconds(chunk.time);
   m_sound.aux = chunk.seq;
   m_audio->Push(&m_sound, m_producer);
 }

@@ -461,7 +461,7 @@ bool CSourceBoxCtx::FeedChunk(const ChunkTrailer& trailer, TimeSeconds time, int
   packet.type = kPacketTrailer;
   packet.param = sampleIndex;
   packet.speed = chunk.speed;
-  packet.time = time;
+  packet.time = CardSeconds(time);
   packet.aux = trailer.chunkSeq;
   return m_demux[c].Feed(chunk, !play, play ? &packet : nullptr);
 }
@@ -557,7 +557,7 @@ bool CSourceBoxCtx::Park() {
     MediaPacket end;
     end.type = kPacketEnd;
     end.speed = m_host->m_speed.load();
-    end.time = m_currentTime.load();
+    end.time = CardSeconds(m_currentTime.load());
     m_host->VideoQueue(c)->Push(&end, this);
   }
   return WaitForSeek();

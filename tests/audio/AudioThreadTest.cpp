@@ -54,7 +54,7 @@ class Sound {
     }
     cursor.size = kPacketBytes;
     cursor.type = kPacketPcm;
-    cursor.time = time;
+    cursor.time = CardSeconds(time);
     q.Push(&cursor);
   }
   std::vector<std::int16_t> Captured(int c, std::size_t atLeast) {

@@ -77,7 +77,7 @@ class Channels {
     cursor.type = type;
     cursor.param = kFps;
     cursor.speed = speed;
-    cursor.time = time;
+    cursor.time = CardSeconds(time);
     q.Push(&cursor);
   }
   void QueueTime(int c, std::int64_t us, std::int64_t time, double speed) {

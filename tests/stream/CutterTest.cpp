@@ -44,8 +44,8 @@ class Cutter {
   }
   void Take() {
     MediaPacket p;
-    while (m_host.VideoQueue(0)->Pop(&p)) video.push_back({p.type, p.size, p.time});
-    while (m_host.AudioQueue(0)->Pop(&p)) sound.push_back({p.type, p.size, p.time});
+    while (m_host.VideoQueue(0)->Pop(&p)) video.push_back({p.type, p.size, p.time.Count()});
+    while (m_host.AudioQueue(0)->Pop(&p)) sound.push_back({p.type, p.size, p.time.Count()});
   }
   CChannelDemux& Demux() { return m_demux; }
   std::vector<Cut> video, sound;

@@ -23,7 +23,7 @@ bool PushBytes(CBuffer& q, MediaPacket* cursor, std::int32_t type, std::uint32_t
   std::memset(at, fill, n);
   cursor->size = n;
   cursor->type = type;
-  cursor->time = fill;
+  cursor->time = CardSeconds(fill);
   return q.Push(cursor);
 }
 
@@ -74,11 +74,11 @@ TEST(QueueTest, FirstRecordIsKeptAsPlaceholderAndPopKeepsTheRecordInUse) {
   ASSERT_TRUE(PushBytes(q, &cursor, kPacketMark, 100, 2));
   MediaPacket p;
   ASSERT_TRUE(q.Pop(&p));
-  EXPECT_EQ(p.time, 1);  // the placeholder never reaches the consumer
+  EXPECT_EQ(p.time.Count(), 1);  // the placeholder never reaches the consumer
   EXPECT_EQ(p.data[0], 1);
   EXPECT_EQ(q.Count(), 2);  // the popped record stays first while in use
   ASSERT_TRUE(q.Pop(&p));
-  EXPECT_EQ(p.time, 2);
+  EXPECT_EQ(p.time.Count(), 2);
   EXPECT_FALSE(q.Pop(&p));  // only the record in use was left
   EXPECT_EQ(q.Count(), 0);
   EXPECT_EQ(q.UsedBytes(), 0u);
@@ -187,7 +187,7 @@ TEST(QueueTest, FullAudioQueueDropsItsOldestUnlessToldNotTo) {
     for (std::uint8_t i = 1; i <= 6; ++i) ASSERT_TRUE(PushBytes(q, &cursor, kPacketPcm, 64, i));
     std::vector<std::int64_t> times;
     MediaPacket p;
-    while (q.Pop(&p)) times.push_back(p.time);
+    while (q.Pop(&p)) times.push_back(p.time.Count());
     if (noDrop)
       EXPECT_EQ(times, (std::vector<std::int64_t>{1, 2, 3, 4, 5, 6}));
     else

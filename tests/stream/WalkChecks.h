@@ -39,7 +39,7 @@ inline void ExpectPackets(const StreamFixture& f, const FixtureChannel& ch, cons
                     : std::vector<std::uint8_t>(ch.Bytes(*e.record), ch.Bytes(*e.record) + e.record->size);
     ASSERT_EQ(p.type, e.type) << "channel " << ch.channel << " packet " << i;
     ASSERT_EQ(got[i].bytes, bytes) << "channel " << ch.channel << " packet " << i;
-    ASSERT_EQ(p.time, chunk.time) << "channel " << ch.channel << " packet " << i;
+    ASSERT_EQ(p.time.Count(), chunk.time) << "channel " << ch.channel << " packet " << i;
     ASSERT_EQ(p.aux, chunk.seq) << "channel " << ch.channel << " packet " << i;
     ASSERT_EQ(p.speed, speed);
     if (e.type != kPacketPcm) {
@@ -74,7 +74,7 @@ inline void ExpectTrailers(const StreamFixture& f, const FixtureChannel& ch, con
     ChunkTrailer t;
     std::memcpy(&t, trailers[k].bytes.data(), sizeof t);
     ASSERT_EQ(t.chunkSeq, chunk.seq);
-    ASSERT_EQ(trailers[k].packet.time, chunk.time);
+    ASSERT_EQ(trailers[k].packet.time.Count(), chunk.time);
     EXPECT_EQ(TrailerText(t), chunk.gps);
     double lat = 0, lon = 0, kmh = 0, course = 0;
     ASSERT_TRUE(ParseRmcSentence(TrailerText(t), &lat, &lon, &kmh, &course)) << TrailerText(t);
@@ -99,9 +99,9 @@ inline void ExpectVehicleData(const std::vector<TakenPacket>& packets, const std
   for (std::size_t i = 0; i < packets.size(); ++i) {
     if (want[i].type != kPacketObd) continue;
     ObdRecord got;
-    ASSERT_TRUE(DecodeObdRecord(packets[i].bytes.data(), packets[i].bytes.size(), packets[i].packet.time, &got));
+    ASSERT_TRUE(DecodeObdRecord(packets[i].bytes.data(), packets[i].bytes.size(), packets[i].packet.time.Count(), &got));
     const ObdRecord& w = want[i].record->obd;
-    EXPECT_EQ(got.time, packets[i].packet.time);
+    EXPECT_EQ(got.time, packets[i].packet.time.Count());
     EXPECT_EQ(got.speed, w.speed);
     EXPECT_EQ(got.engineSpeed, w.engineSpeed);
     EXPECT_EQ(got.engineLoad, w.engineLoad);

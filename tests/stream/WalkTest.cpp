@@ -69,7 +69,7 @@ TEST_F(WalkTest, BackwardPlayQueuesWholeGroupsLatestFirstAndNoSound) {
       ASSERT_NE(it, bySeq.end()) << "chunk " << chunk.seq;
       ChunkTrailer trailer;
       std::memcpy(&trailer, it->second->bytes.data(), sizeof trailer);
-      EXPECT_EQ(it->second->packet.time, chunk.time);
+      EXPECT_EQ(it->second->packet.time.Count(), chunk.time);
       EXPECT_EQ(TrailerText(trailer), chunk.gps) << "chunk " << chunk.seq;
     }
     // After the first group, a mark: no group comes before it.
@@ -116,7 +116,7 @@ TEST_F(WalkTest, SeekIntoAGapStopsAtTheNearerChunkThatExists) {
   for (const FixtureChannel& ch : m_demo.channels) {
     const Split video = SplitTrailers(h.Video(ch.channel));
     ASSERT_EQ(video.trailers.size(), 80u);
-    EXPECT_EQ(video.trailers.front().packet.time, kLater);
+    EXPECT_EQ(video.trailers.front().packet.time.Count(), kLater);
     ExpectPackets(m_demo, ch, video.others, ForwardVideo(ch, 160), 1.0);
   }
 }
@@ -157,7 +157,7 @@ class RecordingWriter : public CRecordCtx {
     records.push_back({'a', h, {pcm, pcm + size}, 0, h.time});
   }
   void WriteTelemetry(const MediaPacket& p) override {
-    records.push_back({'t', {}, {p.data, p.data + p.size}, 0, p.time});
+    records.push_back({'t', {}, {p.data, p.data + p.size}, 0, p.time.Count()});
   }
   void Close() override { ++closed; }
   std::vector<Record> records;  // source thread while the export runs
