@@ -97,6 +97,17 @@ std::set<std::string> FilesIn(const std::string& folder) {
 
 // Exports the one block of `f` (written into `dir`) to `target`, channel 0
 // in parts of about `partBytes`, and waits for the end.
+// Exports from `from` over [start, end] and waits for the run to end as
+// completed; otherwise says how it ended.
+testing::AssertionResult ExportCompletes(Engine& engine, const std::string& target, const LoadedEntry* from,
+                                         TimeSeconds start, TimeSeconds end) {
+  if (!EngExport(engine.ctrl, target, from, 0, start, end)) return testing::AssertionFailure() << "the export did not start";
+  if (!engine.WaitForEnd()) return testing::AssertionFailure() << "the export did not end";
+  const auto result = EngGetRunResult(engine.ctrl);
+  if (result.state != RunState::Completed) return testing::AssertionFailure() << result.message;
+  return testing::AssertionSuccess();
+}
+
 void ExportInParts(Engine& engine, const StreamFixture& f, const TempDir& dir, const std::string& target,
                    std::int64_t partBytes) {
   const auto blocks = engine.Open(WriteBackupFile(f.card, dir, "small.sd"));
@@ -184,9 +195,7 @@ TEST(ExportRun, ATimeRangeGivesTheConsecutivePicturesFromAKeyPicture) {
   const auto blocks = engine.Open(DemoBackupFile());
   ASSERT_GE(blocks.size(), 2u);
   const TimeSeconds start = blocks[0]->Start() + 30, end = start + 20;
-  ASSERT_TRUE(EngExport(engine.ctrl, dir.File("range.avi"), blocks[0], 0, start, end));
-  ASSERT_TRUE(engine.WaitForEnd());
-  ASSERT_EQ(EngGetRunResult(engine.ctrl).state, RunState::Completed) << EngGetRunResult(engine.ctrl).message;
+  ASSERT_TRUE(ExportCompletes(engine, dir.File("range.avi"), blocks[0], start, end));
 
   const FixtureChannel& ch = *DemoStream().Channel(0);
   const Expected all = ExpectedExport(ch, 0, 1);
@@ -371,9 +380,7 @@ TEST(ExportRun, TheTableAndSubtitlesOfASummerRecordingAreTheRecordersTimes) {
   const auto blocks = engine.Open(WriteBackupFile(f.card, dir, "summer.sd"));
   ASSERT_EQ(blocks.size(), 1u);
   EngSetTimeOffset(engine.ctrl, 3600);
-  ASSERT_TRUE(EngExport(engine.ctrl, dir.File("summer.avi"), blocks[0], 0, blocks[0]->Start(), blocks[0]->End()));
-  ASSERT_TRUE(engine.WaitForEnd());
-  ASSERT_EQ(EngGetRunResult(engine.ctrl).state, RunState::Completed) << EngGetRunResult(engine.ctrl).message;
+  ASSERT_TRUE(ExportCompletes(engine, dir.File("summer.avi"), blocks[0], blocks[0]->Start(), blocks[0]->End()));
   // Recorded at 09:00:00 (just before the first picture), 09:00:01 and
   // 09:00:02, shown an hour later by the offset.
   EXPECT_EQ(FileText(dir.File("summer1.csv")),
@@ -415,9 +422,7 @@ TEST(ExportRun, SubtitlesStayWithThePicturesAcrossAJumpOfTheRecordersClock) {
   Engine engine;
   const auto blocks = engine.Open(WriteBackupFile(f.card, dir, "jump.sd"));
   ASSERT_EQ(blocks.size(), 2u);
-  ASSERT_TRUE(EngExport(engine.ctrl, dir.File("jump.avi"), blocks[0], 0, blocks[0]->Start(), blocks[1]->End()));
-  ASSERT_TRUE(engine.WaitForEnd());
-  ASSERT_EQ(EngGetRunResult(engine.ctrl).state, RunState::Completed) << EngGetRunResult(engine.ctrl).message;
+  ASSERT_TRUE(ExportCompletes(engine, dir.File("jump.avi"), blocks[0], blocks[0]->Start(), blocks[1]->End()));
 
   const Expected want = ExpectedExport(f.channels[0], 0, 1);
   ASSERT_EQ(want.cueStartsMs.size(), 20u);
@@ -444,9 +449,7 @@ TEST(ExportRun, AnExportEndsWithItsRangeAndNotWithTheBlockAfterIt) {
   Engine engine;
   const auto blocks = engine.Open(WriteBackupFile(f.card, dir, "newest.sd"));
   ASSERT_EQ(blocks.size(), 1u);
-  ASSERT_TRUE(EngExport(engine.ctrl, dir.File("one.avi"), blocks[0], 0, blocks[0]->Start(), blocks[0]->End()));
-  ASSERT_TRUE(engine.WaitForEnd());
-  ASSERT_EQ(EngGetRunResult(engine.ctrl).state, RunState::Completed) << EngGetRunResult(engine.ctrl).message;
+  ASSERT_TRUE(ExportCompletes(engine, dir.File("one.avi"), blocks[0], blocks[0]->Start(), blocks[0]->End()));
   const Expected want = ExpectedExport(f.channels[0], 0, 0);
   const ProbedAvi avi = ProbeAvi(dir.File("one1.avi"));
   const auto video = avi.Video();
@@ -491,9 +494,7 @@ TEST(ExportRun, TheLastPictureOfARangeIsWholeWhereItRunsIntoTheNextChunk) {
   Engine engine;
   const auto blocks = engine.Open(WriteBackupFile(f.card, dir, "cut.sd"));
   ASSERT_EQ(blocks.size(), 1u);
-  ASSERT_TRUE(EngExport(engine.ctrl, dir.File("cut.avi"), blocks[0], 0, blocks[0]->Start(), end));
-  ASSERT_TRUE(engine.WaitForEnd());
-  ASSERT_EQ(EngGetRunResult(engine.ctrl).state, RunState::Completed) << EngGetRunResult(engine.ctrl).message;
+  ASSERT_TRUE(ExportCompletes(engine, dir.File("cut.avi"), blocks[0], blocks[0]->Start(), end));
   const ProbedAvi avi = ProbeAvi(dir.File("cut1.avi"));
   const auto video = avi.Video();
   ASSERT_EQ(video.size(), want.size());
@@ -514,9 +515,7 @@ TEST(ExportRun, AnExportGoesOnWhereTheBlockNumberingRestartsInsideItsRange) {
   Engine engine;
   const auto blocks = engine.Open(WriteBackupFile(f.card, dir, "reused.sd"));
   ASSERT_EQ(blocks.size(), 3u);
-  ASSERT_TRUE(EngExport(engine.ctrl, dir.File("all.avi"), blocks[0], 0, blocks[0]->Start(), blocks[2]->End()));
-  ASSERT_TRUE(engine.WaitForEnd());
-  ASSERT_EQ(EngGetRunResult(engine.ctrl).state, RunState::Completed) << EngGetRunResult(engine.ctrl).message;
+  ASSERT_TRUE(ExportCompletes(engine, dir.File("all.avi"), blocks[0], blocks[0]->Start(), blocks[2]->End()));
   const Expected want = ExpectedExport(f.channels[0], 0, 2);
   const ProbedAvi avi = ProbeAvi(dir.File("all1.avi"));
   const auto video = avi.Video();
