@@ -72,9 +72,12 @@ bool MtoolsVolume::CopyIn(const std::string& localPath, const std::string& path,
 }
 
 bool MtoolsVolume::EnsureFolder(const std::string& folder, std::string* error) {
-  std::string out;
-  if (Run({"mdir", "-b", "-a", InVolume(folder)}, &out, nullptr)) return true;
-  if (!IsNotFound(out)) return Run({"mdir", "-b", "-a", InVolume(folder)}, nullptr, error);
+  std::string out, why;
+  if (Run({"mdir", "-b", "-a", InVolume(folder)}, &out, &why)) return true;
+  if (!IsNotFound(out)) {
+    if (error) *error = why;
+    return false;
+  }
   return Run({"mmd", InVolume(folder)}, nullptr, error);
 }
 

@@ -1,9 +1,9 @@
 #include "config/core/CardFileStore.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 
+#include "common/IniFile.h"
 #include "config/core/RecorderFiles.h"
 #include "platform/AtomicFile.h"
 #include "platform/DiskRegistry.h"
@@ -15,13 +15,6 @@ namespace {
 constexpr char kFolder[] = "car_set";
 // Larger than any file of "car_set" the recorder reads.
 constexpr std::int64_t kMaxCardFileBytes = 1 << 20;
-
-bool SameName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
 
 bool Fail(std::string* error, const std::string& text) {
   if (error) *error = text;
@@ -79,7 +72,7 @@ bool CardFileStore::Fetch(const std::string& localRoot, const std::vector<std::s
   if (!volume.ListFiles(kFolder, &present, error)) return false;
   for (const std::string& name : names)
     for (const std::string& p : present)
-      if (SameName(name, p)) {
+      if (EqualsNoCase(name, p)) {
         if (!volume.CopyOut(std::string(kFolder) + "/" + p, local + name, error)) return false;
         break;
       }
