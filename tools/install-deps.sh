@@ -18,7 +18,7 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # drives, card events, formatting and checking cards
-  libudev-dev udev dosfstools mtools fdisk util-linux
+  libudev-dev udev dosfstools mtools fdisk util-linux mount e2fsprogs
   # sound and fonts for headless runs
   pulseaudio fonts-dejavu-core
   # the compass's narrow coordinate face
