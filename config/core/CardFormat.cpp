@@ -1,11 +1,11 @@
 #include "config/core/CardFormat.h"
 
 #include <algorithm>
-#include <cstring>
 #include <random>
 #include <vector>
 
 #include "config/core/DiskHeadImage.h"
+#include "engine/storage/ByteOrder.h"
 #include "engine/storage/CardHeaderIo.h"
 #include "engine/storage/CardLayout.h"
 #include "platform/FatFormat.h"
@@ -27,9 +27,6 @@ constexpr std::int64_t kMinRestoreBytes = 64 * kMiB;
 // Written data is flushed this often, so a medium that refuses it is
 // noticed near where it failed, not only at the end.
 constexpr std::int64_t kSyncEvery = 16 * kMiB;
-// The partition table and boot signature of sector 0.
-constexpr std::size_t kTableOffset = 446;
-constexpr std::size_t kTableBytes = 66;
 
 CardJobOutcome Refused(std::string text, std::string detail = {}) { return {false, std::move(text), std::move(detail)}; }
 
@@ -58,7 +55,7 @@ std::uint32_t FreshSignature() {
 bool TableMatchesImage(CStoReader& disk, const std::vector<std::uint8_t>& image) {
   std::vector<std::uint8_t> sector(std::max<std::uint32_t>(disk.Device().SectorSize(), 512));
   return disk.Device().ReadAt(sector.data(), sector.size(), 0) &&
-         std::memcmp(sector.data() + kTableOffset, image.data() + kTableOffset, kTableBytes) == 0;
+         SameDiskHeadTable(sector.data(), image);
 }
 
 std::optional<CardJobPlan> PlanFormat(CardJobPlan plan, CStoReader& disk, CardJobOutcome* refusal) {
@@ -159,8 +156,7 @@ CardJobOutcome RunRestore(const CardJobPlan& plan, CStoReader& disk, JobWriter& 
   disk.Close();
   w.Progress(85);
   const std::uint32_t start = std::uint32_t(kPartitionStartBytes / plan.sectorSize);
-  std::uint32_t sectors = 0;
-  std::memcpy(&sectors, table.data() + 446 + 12, 4);
+  const std::uint32_t sectors = LoadLE32(table.data() + kDiskHeadTableOffset + 12);
   std::string error;
   if (!MakeFat32({plan.drive.text, start, sectors, plan.sectorSize}, &error)) {
     w.Fail(error);
@@ -198,7 +194,7 @@ std::array<std::uint8_t, 512> PlainPartitionTable(std::int64_t diskBytes, std::u
   const std::int64_t total = diskBytes / sectorSize;
   const std::int64_t count = std::clamp<std::int64_t>(total - start, 0, 0xFFFFFFFF);
   Put32(s.data() + 440, signature);
-  std::uint8_t* e = s.data() + 446;
+  std::uint8_t* e = s.data() + kDiskHeadTableOffset;
   e[0] = 0x00;  // not active
   PutChs(e + 1, start);
   e[4] = 0x0C;  // FAT32 with LBA

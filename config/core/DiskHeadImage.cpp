@@ -101,3 +101,7 @@ void SetDiskHeadVolumeLabel(std::vector<std::uint8_t>* image, std::string_view l
   std::memcpy(entry, name, 11);
   entry[11] = 0x08;  // volume label
 }
+
+bool SameDiskHeadTable(const std::uint8_t* sector0, const std::vector<std::uint8_t>& image) {
+  return std::memcmp(sector0 + kDiskHeadTableOffset, image.data() + kDiskHeadTableOffset, kDiskHeadTableBytes) == 0;
+}

@@ -11,6 +11,9 @@
 #include <vector>
 
 constexpr std::size_t kDiskHeadImageSize = 1 << 20;
+// Where sector 0 holds its partition table and boot signature, and how long they are.
+constexpr std::size_t kDiskHeadTableOffset = 446;
+constexpr std::size_t kDiskHeadTableBytes = 66;
 
 // kDiskHeadImageSize bytes, for RepairCardHead.
 std::vector<std::uint8_t> BuildDiskHeadImage();
@@ -19,3 +22,7 @@ std::vector<std::uint8_t> BuildDiskHeadImage();
 // FAT labels are): the boot sector, its backup and the root directory's label
 // entry, which must agree.
 void SetDiskHeadVolumeLabel(std::vector<std::uint8_t>* image, std::string_view label);
+
+// True when `sector0` (at least 512 bytes) carries the partition table and
+// boot signature of `image`: the card's head needs no rewrite.
+bool SameDiskHeadTable(const std::uint8_t* sector0, const std::vector<std::uint8_t>& image);

@@ -1,7 +1,6 @@
 #include "player/core/DiskHeadRepair.h"
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 
 #include "engine/storage/CardHeaderIo.h"
@@ -11,9 +10,6 @@
 
 namespace {
 
-// The partition table and boot signature of sector 0.
-constexpr std::size_t kTableOffset = 446;
-constexpr std::size_t kTableBytes = 66;
 // Zeroed before the image on a retry: the old head, so that a half-written
 // table is never left looking valid.
 constexpr std::size_t kWipeBytes = 64 * 512;
@@ -39,7 +35,7 @@ bool TableMatches(const std::string& path, const std::vector<std::uint8_t>& imag
     *error = disk.LastError();
     return false;
   }
-  return std::memcmp(sector.data() + kTableOffset, image.data() + kTableOffset, kTableBytes) == 0;
+  return SameDiskHeadTable(sector.data(), image);
 }
 
 // The refusal when the disk must not be written, else nothing.
