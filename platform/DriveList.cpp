@@ -302,7 +302,7 @@ bool EnumerateDrives(DriveLists* out) {
 
 bool GetPhysicalDriveNumber(const std::string& driveText, int* disk, int* partition) {
   DriveLists lists;
-  EnumerateDrives(&lists);
+  (void)EnumerateDrives(&lists);  // empty lists offer no disk, which the search below reports
   const auto devices = Source()->EnumerateBlockDevices();
   // A folder names the disk of the file system it lies on.
   unsigned major = 0, minor = 0;
@@ -337,7 +337,7 @@ std::optional<DiskInspection> InspectDisk(const std::string& devnode, const std:
 
 std::optional<DriveEntry> FindDrive(int diskNumber) {
   DriveLists lists;
-  EnumerateDrives(&lists);
+  (void)EnumerateDrives(&lists);  // empty lists find no drive
   for (auto* list : {&lists.removable, &lists.local})
     for (const auto& e : *list)
       if (e.diskNumber == diskNumber) return e;

@@ -68,7 +68,7 @@ void SetMountTables(const std::string& mountinfo, const std::string& swaps);
 // Fills both lists from the devices present now, numbers them and maps the
 // numbers in the disk registry. False only when no device could be listed
 // at all (udev unreachable). GUI thread.
-bool EnumerateDrives(DriveLists* out);
+[[nodiscard]] bool EnumerateDrives(DriveLists* out);
 
 // Disk number of a drive text (a disk's or partition's device node, or a
 // folder on a mounted file system), by a fresh enumeration; the partition

@@ -203,10 +203,8 @@ bool CAppConfig::Store(std::string_view section, std::string_view key, std::stri
   if (!ok) return false;  // never replace a file we could not read
   doc.Set(section, key, value);
   const std::string folder = m_useUserFolder ? m_userFolder : m_programFolder;
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
   std::string error;
-  if (!WriteFileAtomic(folder + "Config.ini", doc.Serialize(), &error)) {
+  if (!CreateFolder(folder, FolderParents::kCreate, &error) || !WriteFileAtomic(folder + "Config.ini", doc.Serialize(), &error)) {
     m_lastError = error;
     return false;
   }

@@ -48,7 +48,7 @@ SourceControl::SourceControl(PlayerSession& session, PlayerUi& ui, PlaybackContr
     : m_s(session), m_ui(ui), m_play(play) {}
 
 void SourceControl::RefreshDrives() {
-  EnumerateDrives(&m_s.drives);
+  (void)EnumerateDrives(&m_s.drives);  // without udev the drive lists stay empty and nothing is offered
   auto listed = [](const std::vector<DriveEntry>& list, const std::string& text) {
     return std::any_of(list.begin(), list.end(), [&](const DriveEntry& e) { return e.text == text; });
   };

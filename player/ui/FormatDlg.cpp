@@ -110,7 +110,7 @@ void CFormatDlg::FillLanguageList() {
 // Both lists afresh; what was chosen stays chosen only while still offered.
 void CFormatDlg::RefillDrives() {
   DriveLists lists;
-  EnumerateDrives(&lists);
+  (void)EnumerateDrives(&lists);  // without udev the pickers stay empty, which offers no card to format
   DriveLists usbDisks;
   usbDisks.local = lists.local;
   m_local->SetChoices(CardChoices(usbDisks, CardChoiceLists::kRemovableOrUsb), {});

@@ -121,7 +121,7 @@ TEST(DriveList, NumbersDisksInTheRegistry) {
 TEST(DriveList, TheRealMachineNeverOffersItsRootDisk) {
   SetUdevSource(nullptr);
   DriveLists lists;
-  EnumerateDrives(&lists);
+  (void)EnumerateDrives(&lists);  // a machine without udev lists nothing, which the checks below allow
   const auto mounts = ReadMountInfo();
   for (const auto& m : mounts) {
     if (m.mountPoint != "/") continue;

@@ -67,7 +67,7 @@ struct OfferedCard {
     udev->Set({disk, FakePartition(disk, 1, dir.File("card.img-part1"))});
     SetUdevSource(udev);
     DriveLists lists;
-    EnumerateDrives(&lists);
+    EXPECT_TRUE(EnumerateDrives(&lists));
     for (auto* l : {&lists.removable, &lists.local})
       for (const auto& e : *l) number = e.diskNumber;
   }
@@ -202,7 +202,7 @@ TEST(DiskHeadRepair, RealDevicesShortAndMounted) {
   SetUdevSource(udev);
   ClearDisks();
   DriveLists lists;
-  EnumerateDrives(&lists);
+  ASSERT_TRUE(EnumerateDrives(&lists));
   ASSERT_EQ(lists.removable.size(), 1u);
   const int n = lists.removable[0].diskNumber;
 

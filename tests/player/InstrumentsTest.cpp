@@ -4,6 +4,7 @@
 // calendar.
 
 #include <QComboBox>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -31,7 +32,7 @@ ChunkTrailer Trailer(GsensorRawSample sample, const char* sentence) {
   t.time = {226, 6, 1, 12, 30, 0};
   t.sampleCount = kMaxGsensorSamples;
   for (auto& s : t.samples) s = sample;
-  std::strncpy(t.text, sentence, kTrailerTextSize);
+  std::memcpy(t.text, sentence, std::min(std::strlen(sentence), std::size_t(kTrailerTextSize)));  // the card's text has no terminator when full
   return t;
 }
 
@@ -70,7 +71,9 @@ TEST_F(InstrumentsTest, FullScaleOnEachAxisInItsColour) {
     ASSERT_EQ(dlg->Trailers().Curves().Size(), 50);
     EXPECT_EQ(ChartPixel(60, c.y), c.colour) << c.sample.x << " " << c.sample.y << " " << c.sample.z;
     // The axes at 0 lie on the middle line, z drawn last.
-    if (c.sample.z == 0) EXPECT_EQ(ChartPixel(60, 109), QColor(0, 64, 255));
+    if (c.sample.z == 0) {
+      EXPECT_EQ(ChartPixel(60, 109), QColor(0, 64, 255));
+    }
     // Beyond the newest sample the face shows.
     EXPECT_NE(ChartPixel(40 + 1 + 50 + 5, c.y), c.colour);
   }
