@@ -21,9 +21,6 @@ class MtoolsVolume {
  public:
   MtoolsVolume(std::string device, std::int64_t offset) : m_device(std::move(device)), m_offset(offset) {}
 
-  const std::string& Device() const { return m_device; }
-  std::int64_t Offset() const { return m_offset; }
-
   // The names of the files (not folders) in `folder`; an empty list and
   // true when the folder does not exist. False when the volume cannot be read.
   [[nodiscard]] bool ListFiles(const std::string& folder, std::vector<std::string>* names, std::string* error);

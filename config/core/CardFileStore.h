@@ -19,16 +19,11 @@
 
 class CardFileStore {
  public:
-  enum class Kind { kNone, kMounted, kImage };
-
   // The store of offered disk N: its partition's mount point, or the disk
   // (or image file) behind "tov2://N" and its first FAT partition. False
   // when the disk cannot be read; a disk without a FAT partition gives kNone.
   [[nodiscard]] static bool ForDisk(int diskNumber, CardFileStore* store, std::string* error);
-  static CardFileStore Mounted(std::string root);
-  static CardFileStore Image(std::string device, std::int64_t offset);
 
-  Kind GetKind() const { return m_kind; }
   [[nodiscard]] bool HasFiles() const { return m_kind != Kind::kNone; }
   // Where the files are, for people: the mount point or the disk.
   const std::string& Where() const { return m_where; }
@@ -43,6 +38,10 @@ class CardFileStore {
                            std::string* error) const;
 
  private:
+  enum class Kind { kNone, kMounted, kImage };
+  static CardFileStore Mounted(std::string root);
+  static CardFileStore Image(std::string device, std::int64_t offset);
+
   Kind m_kind = Kind::kNone;
   std::string m_where;      // mount point, or device
   std::int64_t m_offset = 0;  // kImage: byte offset of the partition
