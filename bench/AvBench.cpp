@@ -117,17 +117,26 @@ int DecodeChannel(const std::vector<NalUnit>& nals, CPictureSurface* surface, in
   OsdChannelState state;
   state.speed = groupStep > 0 ? 8.0 * groupStep / 2 : 1.0;
   codec.Open(0, 0, 0);
-  int shown = 0, groups = -1;
+  int shown = 0, groups = -1, width = 0, height = 0;
+  bool presents = false;
+  // Pictures larger than a channel shows (the recorder records at most
+  // 1280 x 720) are converted into an image of our own: the decode and
+  // conversion cost, without the present the viewer would refuse.
+  QImage own;
   auto receive = [&] {
     while (codec.Receive()) {
-      if (codec.FrameWidth() != render.Width() || codec.FrameHeight() != render.Height()) {
-        render.Create(codec.FrameWidth(), codec.FrameHeight());
-        codec.Open(codec.FrameWidth(), codec.FrameHeight(), 32);
+      if (codec.FrameWidth() != width || codec.FrameHeight() != height) {
+        width = codec.FrameWidth();
+        height = codec.FrameHeight();
+        presents = render.Create(width, height);
+        own = presents ? QImage() : QImage(width, height, QImage::Format_RGB32);
+        codec.Open(width, height, 32);
       }
-      QImage* image = render.LockSurface();
+      QImage* image = presents ? render.LockSurface() : &own;
+      if (!image) continue;  // past the picture budget: nothing to draw into
       codec.ConvertFrame(image->bits(), int(image->bytesPerLine()));
       DrawOsd(*image, osd, state);
-      render.PresentCropped({}, 0, 0);
+      if (presents) render.PresentCropped({}, 0, 0);
       ++shown;
     }
   };
@@ -190,6 +199,8 @@ TOV_BENCH(DecodeEightChannels) {
 }
 
 // The same at the bit rates recorders write: 720p at 2 Mbit/s, 1080p at 4 and 8.
+// The viewer shows no picture over 1280 x 720, so the 1080p figures are the
+// decode and conversion alone.
 TOV_BENCH(DecodeAtRecorderRates) {
   EnsureGuiApp();
   TempDir dir;

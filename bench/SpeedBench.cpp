@@ -3,7 +3,8 @@
 // chosen rate (1.000 = exact):
 //   speed_demo_*   the demo recording through the whole engine, channel 0,
 //                  and the spread between its eight channels;
-//   speed_1080p_*  two 1920 x 1080 channels fed straight into their queues.
+//   speed_720p_*   two 1280 x 720 channels, the largest pictures the viewer
+//                  shows, fed straight into their queues.
 
 #include <algorithm>
 #include <chrono>
@@ -141,16 +142,16 @@ Measured PlayDemoAt(const std::string& path, double rate) {
   return m;
 }
 
-// ---- 1080p streams fed into the queues ----
+// ---- 720p streams fed into the queues ----
 
 struct FedStream {
   std::vector<NalUnit> nals;
   int pictures = 0;
 };
 
-bool Make1080p(const std::string& path, int seconds, FedStream* out) {
+bool MakeFed720p(const std::string& path, int seconds, FedStream* out) {
   const ProgramResult r = RunProgram({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                                      "testsrc2=size=1920x1080:rate=25", "-t", std::to_string(seconds), "-c:v",
+                                      "testsrc2=size=1280x720:rate=25", "-t", std::to_string(seconds), "-c:v",
                                       "libx264", "-preset", "ultrafast", "-g", "25", "-bf", "0", "-x264-params",
                                       "scenecut=0:repeat-headers=1", "-f", "h264", path});
   if (r.exitCode != 0) {
@@ -222,10 +223,10 @@ TOV_BENCH(SpeedRatiosDemo) {
   for (double rate : kPlayRates) ReportRate("speed_demo_", rate, PlayDemoAt(dir.File("demo.sd"), rate), true);
 }
 
-TOV_BENCH(SpeedRatios1080p) {
+TOV_BENCH(SpeedRatios720p) {
   EnsureGuiApp();
   static TempDir dir;
   static FedStream s;
-  if (s.pictures == 0 && !Make1080p(dir.File("ch1080.h264"), 80, &s)) return Report("speed_1080p_failed", 0);
-  for (double rate : kPlayRates) ReportRate("speed_1080p_", rate, PlayFedAt(s, rate, 2), false);
+  if (s.pictures == 0 && !MakeFed720p(dir.File("ch720.h264"), 80, &s)) return Report("speed_720p_failed", 0);
+  for (double rate : kPlayRates) ReportRate("speed_720p_", rate, PlayFedAt(s, rate, 2), false);
 }
