@@ -6,8 +6,10 @@
 //               against 8 `ffmpeg -re` decodes converting to RGB32;
 //   keyonly_*   cost of a key picture at 8x and 32x against
 //               `ffmpeg -skip_frame nokey`;
-//   backward_*  peak memory of one channel played backward, each in a
-//               process of its own, at 720p and at 1080p.
+//   backward_*  peak memory and decodes of one channel played backward,
+//               each in a process of its own, at 720p (groups of one and
+//               of four seconds) and at 1080p (decoded without the
+//               presenter, which refuses pictures over 1280 x 720).
 
 #include <sys/resource.h>
 
@@ -25,6 +27,7 @@
 #include "bench/Bench.h"
 #include "bench/TimedNals.h"
 #include "engine/controller/NlpCtrl.h"
+#include "engine/decode/BackwardDecoder.h"
 #include "engine/decode/BackwardStore.h"
 #include "engine/decode/CodecCtx.h"
 #include "engine/decode/VideoCtx.h"
@@ -44,13 +47,6 @@ double CpuSeconds(int who) {
   rusage u{};
   getrusage(who, &u);
   return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-long RssKiB() {
-  std::ifstream f("/proc/self/statm");
-  long pages = 0, resident = 0;
-  f >> pages >> resident;
-  return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
 struct BenchStream {
@@ -308,9 +304,82 @@ TOV_BENCH(KeyOnlyPlay) {
 }
 
 namespace {
-// One channel played backward: `name`_pictures_shown, its store's peak and
-// the process's growth. Run in a process of its own, so that no heap freed
-// by an earlier benchmark hides the growth.
+// From /proc/self/status: "VmHWM" (the peak resident size) or "VmRSS", KiB.
+long StatusKiB(const char* field) {
+  std::ifstream f("/proc/self/status");
+  std::string line;
+  const std::string key = std::string(field) + ":";
+  while (std::getline(f, line))
+    if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + key.size());
+  return 0;
+}
+
+// One channel's backward play as its video thread does it: the decoder and
+// the store, each decoded picture showing the latest waiting one, which is
+// converted and presented. Pictures the presenter refuses (larger than the
+// recorder records) are converted into a plain picture instead.
+class BackwardChannel final : public CBackwardDecoder::Client {
+ public:
+  BackwardChannel() : m_decoder(m_codec, m_store, *this) {
+    m_render.SetSurface(&m_surface);
+    m_codec.Open(0, 0, 0);
+  }
+  void Play(const std::vector<std::vector<const NalUnit*>>& groups) {
+    for (const auto& group : groups)
+      for (const NalUnit* n : group)
+        m_decoder.Feed(n->bytes.data(), n->bytes.size(), {n->IsKey() ? kPacketKey : kPacketNonKey, kFps, -1.0, 0, 0});
+    m_decoder.EndGroup();
+    while (ShowOne()) {
+    }
+  }
+  void OnPicture(const PacketInfo&) override {
+    const int w = m_codec.FrameWidth(), h = m_codec.FrameHeight();
+    if (w != m_plain.width() || h != m_plain.height()) {
+      m_presenter = m_render.Create(w, h);
+      m_codec.Open(w, h, 32);
+      m_store.SetPictureSize(w, h);
+      m_plain = QImage(w, h, QImage::Format_RGB32);
+    }
+    ShowOne();
+    if (std::uint8_t* b = m_store.TakeBuffer()) {
+      m_codec.CopyFrameToI420(b);
+      m_store.Keep(0);
+    }
+    m_peakStore = std::max(m_peakStore, m_store.Bytes());
+    m_peakRss = std::max(m_peakRss, StatusKiB("VmRSS"));
+  }
+  bool PlaysBackward() const override { return true; }
+
+  CBackwardStore m_store;
+  CCodecCtx m_codec;
+  CBackwardDecoder m_decoder;
+  CSurfaceRenderCtx m_render;
+  CHeadlessSurface m_surface;
+  QImage m_plain;
+  bool m_presenter = false;
+  std::uint64_t m_shown = 0;
+  std::size_t m_peakStore = 0;
+  long m_peakRss = 0;
+
+ private:
+  bool ShowOne() {
+    const std::uint8_t* picture = nullptr;
+    std::int64_t t = 0;
+    if (!m_store.Next(&picture, &t)) return false;
+    QImage* image = m_presenter ? m_render.LockSurface() : &m_plain;
+    if (!image) image = &m_plain;
+    m_codec.ConvertI420(picture, image->bits(), int(image->bytesPerLine()));
+    if (m_presenter) m_render.PresentCropped({}, 0, 0);
+    ++m_shown;
+    return true;
+  }
+};
+
+// One channel played backward: the pictures shown of all, the decodes a
+// picture took (against one), the store's peak against its limit, and the
+// process's peak resident growth (VmHWM, and sampled as before). Run in a
+// process of its own, so that no heap freed by an earlier benchmark hides
+// the growth.
 void BackwardFigures(const std::string& name, const BenchStream* s) {
   if (!s) return Report(name + "_failed", 0);
   // Groups in the order the source queues them backward: latest first.
@@ -320,43 +389,25 @@ void BackwardFigures(const std::string& name, const BenchStream* s) {
     groups.back().push_back(&n);
   }
   std::reverse(groups.begin(), groups.end());
-  const long rss0 = RssKiB();
-  long peak = rss0;
-  CCodecCtx codec;
-  CBackwardStore store;
-  CSurfaceRenderCtx render;
-  CHeadlessSurface surface;
-  render.SetSurface(&surface);
-  codec.Open(0, 0, 0);
-  std::size_t peakStore = 0;
-  for (const auto& group : groups) {
-    for (const NalUnit* n : group) {
-      codec.Send(n->bytes.data(), n->bytes.size(), 0);
-      while (codec.Receive()) {
-        if (codec.FrameWidth() != render.Width()) {
-          render.Create(codec.FrameWidth(), codec.FrameHeight());
-          codec.Open(codec.FrameWidth(), codec.FrameHeight(), 32);
-          store.SetPictureSize(codec.FrameWidth(), codec.FrameHeight());
-        }
-        std::uint8_t* b = store.TakeBuffer();
-        codec.CopyFrameToI420(b);
-        store.Keep(codec.FrameIsKey(), 0);
-        const std::uint8_t* picture = nullptr;
-        std::int64_t t = 0;
-        if (store.Next(&picture, &t)) {
-          QImage* image = render.LockSurface();
-          codec.ConvertI420(picture, image->bits(), int(image->bytesPerLine()));
-          render.PresentCropped({}, 0, 0);
-        }
-        peakStore = std::max(peakStore, store.BufferCount() * store.PictureBytes());
-        peak = std::max(peak, RssKiB());
-      }
-    }
-  }
+  const long rss0 = StatusKiB("VmRSS");
+  auto channel = std::make_unique<BackwardChannel>();
+  channel->Play(groups);
+  const long hwm = StatusKiB("VmHWM");
   Report(name + "_pictures", s->pictures);
-  Report(name + "_pictures_shown", surface.PresentCount());
-  Report(name + "_store_peak_mib", double(peakStore) / (1 << 20), "MiB");
-  Report(name + "_rss_growth_mib", double(peak - rss0) / 1024, "MiB");
+  Report(name + "_pictures_shown", double(channel->m_shown));
+  if (!channel->m_presenter) Report(name + "_presenter_refuses_size_decode_alone", 1);
+  Report(name + "_decodes_per_picture", double(channel->m_decoder.DecodedPictures()) / s->pictures);
+  Report(name + "_store_peak_mib", double(channel->m_peakStore) / (1 << 20), "MiB");
+  Report(name + "_store_peak_ratio_to_limit", double(channel->m_peakStore) / double(CBackwardStore::kDefaultLimit));
+  Report(name + "_vmhwm_growth_mib", double(hwm - rss0) / 1024, "MiB");
+  Report(name + "_rss_sampled_growth_mib", double(channel->m_peakRss - rss0) / 1024, "MiB");
+}
+
+void AloneBackward(const std::string& name, const StreamSpec& spec) {
+  EnsureGuiApp();
+  TempDir dir;
+  BenchStream s;
+  BackwardFigures(name, MakeStream(dir.File("back.h264"), spec, &s) ? &s : nullptr);
 }
 }  // namespace
 
@@ -366,16 +417,14 @@ TOV_BENCH(AloneBackward720) {
   BackwardFigures("backward_1ch", Stream720(dir));
 }
 
-TOV_BENCH(AloneBackward1080) {
-  EnsureGuiApp();
-  TempDir dir;
-  BenchStream s;
-  BackwardFigures("backward_1ch_1080p_4mbit",
-                  MakeStream(dir.File("back1080.h264"), {1920, 1080, 10, 25, 4000}, &s) ? &s : nullptr);
-}
+// Groups of four seconds: longer than a channel's store holds.
+TOV_BENCH(AloneBackward720LongGroups) { AloneBackward("backward_1ch_720p_2mbit_gop100", {1280, 720, 12, 100, 2000}); }
+
+TOV_BENCH(AloneBackward1080) { AloneBackward("backward_1ch_1080p_4mbit", {1920, 1080, 10, 25, 4000}); }
 
 TOV_BENCH(BackwardPlayMemory) {
   RunAlone("AloneBackward720");
+  RunAlone("AloneBackward720LongGroups");
   RunAlone("AloneBackward1080");
 }
 

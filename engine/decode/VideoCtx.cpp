@@ -68,6 +68,7 @@ void CVideoCtx::Stop(int timeoutMs) {
   m_obd = ObdRecord{};
   m_streamTime = 0;
   m_recordTime = 0;
+  m_paceTime = 0;
 }
 
 void CVideoCtx::DrainWhileVideoOff() {
@@ -204,9 +205,13 @@ void CVideoCtx::OnTrailer(const MediaPacket& p, double speed) {
   m_host->PostToUi(WM_TRAILER_READY, 0);
 }
 
+PacketInfo CVideoCtx::InfoOf(const MediaPacket& p) const {
+  return {p.type, p.param, p.speed, p.time.Count(), m_popSeeks};
+}
+
 void CVideoCtx::Decode(const MediaPacket& p) {
-  PacketInfo& slot = m_info[m_sent % kInfoRing];
-  slot = {p.type, p.param, p.speed, p.time.Count(), m_popSeeks};
+  if (p.speed < 0 && IsPicturePacket(p.type)) return m_backward.Feed(p.data, p.size, InfoOf(p));
+  m_info[m_sent % kInfoRing] = InfoOf(p);
   if (!m_codec.Send(p.data, p.size, m_sent++)) return;
   while (IsRunning() && m_codec.Receive()) {
     ServeRenderRequest();  // the picture before this one, after its wait
@@ -241,11 +246,26 @@ bool CVideoCtx::PresentPicture(const PacketInfo& info) {
   const int w = m_codec.FrameWidth(), h = m_codec.FrameHeight();
   if ((w != m_width || h != m_height || !m_render.HasDevice()) && !Resize(w, h)) return false;
   if (info.speed >= 0) return !BeforeTurn(std::uint32_t(m_streamTime.load()), false) && ConvertToSurface(nullptr);
-  std::uint8_t* buffer = m_store.TakeBuffer();
-  if (!buffer) return false;
-  m_codec.CopyFrameToI420(buffer);
-  m_store.Keep(m_codec.FrameIsKey(), m_streamTime.load());
-  return PresentStored();
+  return StorePicture();
+}
+
+bool CVideoCtx::StorePicture() {
+  // Shown first: its buffer takes the decoded picture.
+  const bool shown = PresentStored();
+  if (std::uint8_t* buffer = m_store.TakeBuffer()) {
+    m_codec.CopyFrameToI420(buffer);
+    m_paceTime = m_store.Keep(m_recordTime);
+  }
+  return shown;
+}
+
+void CVideoCtx::OnPicture(const PacketInfo& info) {
+  ServeRenderRequest();  // the picture before this one, after its wait
+  if (PresentPicture(info)) AfterPicture(info);
+}
+
+bool CVideoCtx::PlaysBackward() const {
+  return IsRunning() && m_host->m_seekTarget == 0 && m_host->m_speed < 0;
 }
 
 bool CVideoCtx::PresentStored() {
@@ -272,15 +292,15 @@ bool CVideoCtx::ConvertToSurface(const std::uint8_t* stored) {
 // Backward, a group is shown while the one before it decodes; at the start
 // of the data no group follows, so what is held is shown now, last first.
 void CVideoCtx::ShowHeldPictures() {
-  if (m_sent == 0) return;
-  m_store.CloseGroup();
+  if (!m_backward.Last()) return;
+  m_backward.EndGroup();
   // They are the last packet's pictures, and pace by their own stream times
   // (no time records come with them).
-  const PacketInfo info = m_info[std::size_t(m_sent - 1) % kInfoRing];
-  while (IsRunning() && m_host->m_seekTarget == 0 && m_host->m_speed < 0) {
+  const PacketInfo info = *m_backward.Last();
+  while (PlaysBackward()) {
     ServeRenderRequest();  // the picture before, after its wait
     if (PresentStored()) {
-      m_recordTime = m_streamTime;
+      m_paceTime = m_streamTime;
       AfterPicture(info);
     } else if (IsStepSpeed(m_host->m_speed)) {
       // A step back from the first picture: nothing earlier to show, and
@@ -345,7 +365,7 @@ void CVideoCtx::Pace(const PacketInfo& info) {
   m_firstTimeRecord = false;
   m_host->SetAllRates(speed);
   if (speed >= 0) m_host->PaceChannels(m_channel, StreamMicros(m_streamTime), info.frameRate);
-  else m_host->PaceChannels(m_channel, StreamMicros(m_recordTime), -info.frameRate);
+  else m_host->PaceChannels(m_channel, StreamMicros(m_paceTime), -info.frameRate);
   pacer.Wait();
 }
 

@@ -16,8 +16,10 @@
 #include <cstdint>
 #include <mutex>
 
+#include "engine/decode/BackwardDecoder.h"
 #include "engine/decode/BackwardStore.h"
 #include "engine/decode/CodecCtx.h"
+#include "engine/decode/PacketInfo.h"
 #include "engine/present/SurfaceRenderCtx.h"
 #include "engine/queues/MediaPacket.h"
 #include "engine/storage/ObdRecord.h"
@@ -26,7 +28,7 @@
 class CEngineHost;
 class CVBuffer2;
 
-class CVideoCtx : public CMyThread {
+class CVideoCtx : public CMyThread, private CBackwardDecoder::Client {
  public:
   CVideoCtx(CEngineHost* host, int channel);
   ~CVideoCtx() override;
@@ -61,14 +63,6 @@ class CVideoCtx : public CMyThread {
 
  private:
   enum RenderRequest : int { kRenderNone = 0, kRenderPresent = 1, kRenderClear = 2 };
-  // What a decoded picture came from: the decoder returns the tag it was sent with.
-  struct PacketInfo {
-    std::int32_t type = 0;
-    std::int32_t frameRate = 0;
-    double speed = 1;
-    std::int64_t time = 0;
-    unsigned seeks = 0;  // the host's seek count when the packet was taken
-  };
   static constexpr int kInfoRing = 64;
 
   void DrainWhileVideoOff();
@@ -80,7 +74,13 @@ class CVideoCtx : public CMyThread {
   void OnTimeRecord(const MediaPacket& p);
   void OnTrailer(const MediaPacket& p, double speed);
   void Decode(const MediaPacket& p);
+  PacketInfo InfoOf(const MediaPacket& p) const;
   bool PresentPicture(const PacketInfo& info);
+  // Backward: the codec's picture into the store, after the latest stored
+  // one is shown.
+  bool StorePicture();
+  void OnPicture(const PacketInfo& info) override;
+  bool PlaysBackward() const override;
   // Backward: the next stored picture into the surface; false when none waits.
   bool PresentStored();
   bool ConvertToSurface(const std::uint8_t* stored);
@@ -113,8 +113,12 @@ class CVideoCtx : public CMyThread {
   CCodecCtx m_codec;
   CSurfaceRenderCtx m_render;
   CBackwardStore m_store;
+  CBackwardDecoder m_backward{m_codec, m_store, *this};
   ObdRecord m_obd;
   std::int64_t m_recordTime = 0;  // the latest time record, microseconds
+  // Backward, the time the pacer follows: the picture just decoded, or the
+  // one shown when nothing is decoded.
+  std::int64_t m_paceTime = 0;
   PacketInfo m_info[kInfoRing];
   std::int64_t m_sent = 0;
   unsigned m_popSeeks = 0;  // the seek count read before the last packet was taken

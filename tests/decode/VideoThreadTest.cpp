@@ -90,13 +90,16 @@ class Channels {
   // The stream's NAL units from `first` to `last` (picture numbers), each
   // picture led by its time record.
   void QueuePictures(int c, int first, int last, double speed, int gop = 10) {
+    QueueNals(c, Stream(gop), first, last, speed);
+  }
+  void QueueNals(int c, const std::vector<NalUnit>& nals, int first, int last, double speed) {
     int picture = -1;
-    for (const NalUnit& n : Stream(gop)) {
+    for (const NalUnit& n : nals) {
       if (n.frame >= 0) picture = n.frame;
       const int owner = n.frame >= 0 ? n.frame : picture + 1;  // parameter sets lead the next picture
       if (owner < first || owner > last) continue;
       const std::int64_t time = kBaseTime + owner / kFps;
-      if (n.frame >= 0) QueueTime(c, 1000000 + std::int64_t(owner) * 40000, time, speed);
+      if (n.frame >= 0) QueueTime(c, 1000000 + std::int64_t(owner) * m_usPerPicture, time, speed);
       Queue(c, TypeOf(n), n.bytes.data(), n.bytes.size(), time, speed);
     }
   }
@@ -125,6 +128,8 @@ class Channels {
   CNlpCtrl m_ctrl;
   RecordingMessageTarget m_messages;
   std::vector<std::unique_ptr<CHeadlessSurface>> m_surfaces;
+  // The stream time between pictures, which the pacers follow.
+  std::int64_t m_usPerPicture = 40000;
 
  private:
   int m_count;
@@ -194,6 +199,26 @@ TEST(VideoThread, BackwardShowsEachGroupLastPictureFirst) {
   // Nothing for the first group decoded; then 39..30 while 20..29 decode, and
   // so on; the end of the data shows the group decoded last.
   EXPECT_EQ(run.Frames(0), Range(39, -1, -1));
+}
+
+// Groups of the largest pictures longer than a channel's backward store
+// holds (60 pictures of 1280 x 720 take 79 MiB): every picture is shown
+// all the same, latest first, once.
+TEST(VideoThread, BackwardShowsEveryPictureOfGroupsLongerThanTheStore) {
+  constexpr int kPictures = 120, kGop = 60;
+  std::string error;
+  const auto nals = EncodeH264({.width = 1280, .height = 720, .frames = kPictures, .gop = kGop, .fps = kFps}, &error);
+  ASSERT_FALSE(nals.empty()) << error;
+  ASSERT_GT(std::size_t(kGop) * I420Bytes(1280, 720), CBackwardStore::kDefaultLimit);
+  Channels run(1);
+  run.m_usPerPicture = 4000;  // ten times the recorded pace, for a short test
+  run.m_ctrl.m_speed = -1.0;
+  ASSERT_TRUE(run.Start());
+  for (int g = kPictures / kGop - 1; g >= 0; --g) run.QueueNals(0, nals, g * kGop, g * kGop + kGop - 1, -1.0);
+  run.QueueEnd(0, -1.0);
+  ASSERT_TRUE(run.m_messages.WaitFor(WM_DATA_END, 1, 20000));
+  ASSERT_TRUE(run.WaitForPictures(0, kPictures));
+  EXPECT_EQ(run.Frames(0), Range(kPictures - 1, -1, -1));
 }
 
 TEST(VideoThread, APictureOfTheOldPlaceShownAfterATurnAndSeekHoldsNothingBack) {
