@@ -204,6 +204,10 @@ ChannelLayoutResult ComputeChannelLayout(int mode, int layout, bool noMark) {
   return out;
 }
 
+bool RecordListInViewCell(int channelLayout, bool listShown, bool mapDockedInViewCell) {
+  return channelLayout == 8 && listShown && !mapDockedInViewCell;
+}
+
 int HitTestChannelCell(int mode, int x, int y) {
   const ChannelLayoutResult cells = ComputeChannelLayout(mode, 8, false);
   for (int i = 0; i < 4; ++i)

@@ -93,6 +93,11 @@ struct ChannelLayoutResult {
 // layout is 4 or 8; any other value gives the eight-channel layout.
 ChannelLayoutResult ComputeChannelLayout(int mode, int layout, bool noMark);
 
+// The recordings list stands in the view cell when, in the eight-channel
+// layout, it is shown and the map is docked elsewhere (over the first two
+// columns beside it). A map that is only hidden or floating keeps the cell.
+bool RecordListInViewCell(int channelLayout, bool listShown, bool mapDockedInViewCell);
+
 // Index 0..3 of the first of the first four eight-channel cells that strictly
 // holds the point; -1 when none.
 int HitTestChannelCell(int mode, int x, int y);

@@ -85,7 +85,8 @@ class CMainDlg : public CVxSkinDialog, public PlayerUi {
   void OnDataEnd(qintptr channel);
   void OnTrailerReady();
   // The speedometer, the G-sensor chart and the compass from the map view's
-  // fix and the sample window; the map view calls it after a refresh too.
+  // fix and the sample window. While the recordings list stands in the view
+  // cell the speedometer keeps what it shows.
   void RedrawInstruments();
   void OnChannelWindowDocked(CPanelDlg*) {}
   void OnChannelWindowFullScreen(CPanelDlg*) {}
@@ -218,6 +219,8 @@ class CMainDlg : public CVxSkinDialog, public PlayerUi {
   void OnRecordListDoubleClicked();
   void CreateInstruments();
   void PlaceInstruments();
+  // After a view command: whether the recordings list now stands in the view cell.
+  void UpdateSpeedometerHidden();
   // The format tool, modal; the source is closed first and the card's
   // number forgotten after.
   void RunFormatTool();
@@ -265,6 +268,9 @@ class CMainDlg : public CVxSkinDialog, public PlayerUi {
   int m_background = 0;
   LayoutRect m_viewCell;
   bool m_mapReplay = false;
+  // The recordings list stands in the view cell: the speed digits and the
+  // unit picture keep what they show until a view command clears it.
+  bool m_speedometerHidden = false;
 
   PlayerSession m_session;
   std::unique_ptr<PlaybackControl> m_play;

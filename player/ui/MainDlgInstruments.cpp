@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+#include <QTreeWidget>
+
 #include "engine/controller/EngineApi.h"
 #include "player/core/Instruments.h"
 #include "player/core/PlaybackControl.h"
@@ -65,10 +67,20 @@ void CMainDlg::PlaceInstruments() {
 
 void CMainDlg::RedrawInstruments() {
   const MapFix fix = m_mapDlg->Fix();
-  m_speedReadout->SetText(QString::fromStdString(SpeedText(fix.speedKmh, SpeedUnit())));
-  m_speedUnitPicture->SetBitmap(SpeedUnitBitmap(m_uiMode, SpeedUnit()));
+  if (!m_speedometerHidden) {
+    m_speedReadout->SetText(QString::fromStdString(SpeedText(fix.speedKmh, SpeedUnit())));
+    m_speedUnitPicture->SetBitmap(SpeedUnitBitmap(m_uiMode, SpeedUnit()));
+  }
   m_chart->update();
   m_compass->SetFix(fix);
+}
+
+void CMainDlg::UpdateSpeedometerHidden() {
+  const bool mapInCell = m_mapDlg->DockRect() == ToQRect(Geometry(m_uiMode).viewCell);
+  const bool hidden = RecordListInViewCell(m_channelLayout, !m_recordList->isHidden(), mapInCell);
+  if (hidden == m_speedometerHidden) return;
+  m_speedometerHidden = hidden;
+  if (!hidden) RedrawInstruments();  // the digits catch up with the fix at once
 }
 
 // ---- PlayerUi ----

@@ -79,6 +79,7 @@ void CMainDlg::SetChannelLayout(int value) {
     m_mapDlg->DockAndShow();
   }
   m_refreshRepeat = false;
+  UpdateSpeedometerHidden();
   // With every window hidden (stopped), they stay hidden: shown, they would
   // bring back the last run's pictures.
   if (anyShown) RunRefreshPass();
@@ -178,6 +179,7 @@ void CMainDlg::OnDitMapCommand() {
     m_recordList->show();
   }
   m_mapDlg->RefreshMap();
+  UpdateSpeedometerHidden();
   if (!m_mapReplay) {
     ComputeChannelLayout(m_channelLayout);
     update();

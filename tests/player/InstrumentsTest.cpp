@@ -14,6 +14,7 @@
 #include "player/skin/DigiStatic.h"
 #include "player/skin/SkinBitmap.h"
 #include "player/ui/CompassView.h"
+#include "player/ui/ControlIds.h"
 #include "player/ui/GsensorChart.h"
 #include "player/ui/MapDlg.h"
 #include "player/ui/MonthCalCtrlEx.h"
@@ -37,9 +38,10 @@ ChunkTrailer Trailer(GsensorRawSample sample, const char* sentence) {
 }
 
 // 54 knots over the ground is 100.008 km/h.
-std::string Rmc(double courseDeg, const char* latitude = "5230.0000,N") {
+std::string Rmc(double courseDeg, const char* latitude = "5230.0000,N", double knots = 54) {
   char text[128];
-  std::snprintf(text, sizeof text, "$GPRMC,123000,A,%s,01320.0000,E,054.0,%.1f,010626,,,A*00", latitude, courseDeg);
+  std::snprintf(text, sizeof text, "$GPRMC,123000,A,%s,01320.0000,E,%05.1f,%.1f,010626,,,A*00", latitude, knots,
+                courseDeg);
   return text;
 }
 
@@ -128,6 +130,63 @@ TEST_F(InstrumentsTest, SpeedInTheConfiguredUnitWithItsPicture) {
         << c.unit;
     dlg.reset();
   }
+}
+
+// The view commands move the recordings list into the view cell and out: while
+// it stands there the speed digits and the unit picture keep what they show,
+// the compass still follows, and once it leaves the speedometer catches up.
+TEST_F(InstrumentsTest, TheSpeedometerHoldsWhileTheListStandsInTheViewCell) {
+  Open();
+  auto* digits = static_cast<CDigiStatic*>(dlg->Control(1140));
+  CSpeedUnitPicture* unit = dlg->SpeedUnitPicture();
+  QWidget* list = dlg->Control(kIdRecordList);
+  ASSERT_FALSE(list->isHidden());  // under the map, which has the cell
+  Feed(Trailer({}, Rmc(10).c_str()));
+  ASSERT_EQ(digits->Text().toStdString(), "100");
+  PlayerUi& ui = *dlg;
+  int knots = 20;  // a new speed and course for each step
+  auto step = [&](const char* what, bool held) {
+    const std::string shownText = digits->Text().toStdString();
+    const QImage shownDigits = digits->grab().toImage();
+    const QImage shownUnit = unit->grab().toImage();
+    const int shownBitmap = unit->Bitmap();
+    // A unit other than the one shown, as a configuration would set it.
+    const int next = dlg->SpeedUnit() == kSpeedMph ? kSpeedKmh : kSpeedMph;
+    dlg->Session().cardSettings.speedUnit = static_cast<std::uint32_t>(next);
+    ui.SpeedUnitChanged();
+    knots += 10;
+    Feed(Trailer({}, Rmc(knots, "5230.0000,N", knots).c_str()));
+    EXPECT_DOUBLE_EQ(dlg->Compass()->Fix().courseDeg, knots) << what;
+    if (held) {
+      EXPECT_EQ(digits->Text().toStdString(), shownText) << what;
+      EXPECT_EQ(MaxPixelDifference(digits->grab().toImage(), shownDigits), 0) << what;
+      EXPECT_EQ(unit->Bitmap(), shownBitmap) << what;
+      EXPECT_EQ(MaxPixelDifference(unit->grab().toImage(), shownUnit), 0) << what;
+    } else {
+      EXPECT_EQ(digits->Text().toStdString(), SpeedText(knots * 1.852, next)) << what;
+      EXPECT_EQ(unit->Bitmap(), SpeedUnitBitmap(0, next)) << what;
+      EXPECT_GT(MaxPixelDifference(digits->grab().toImage(), shownDigits), 0) << what;
+    }
+  };
+  // DIT/MAP hides the list, then shows it with the map over the first two
+  // columns: stopped, that is map replay, and the list has the cell.
+  dlg->OnCommand(kIdDitMap);
+  ASSERT_TRUE(list->isHidden());
+  step("list hidden", false);
+  dlg->OnCommand(kIdDitMap);
+  ASSERT_FALSE(list->isHidden());
+  step("list in the view cell", true);
+  // Four channels have no view cell; back at eight the map replay keeps
+  // the map beside the list.
+  dlg->SetChannelLayout(4);
+  step("four channels", false);
+  dlg->SetChannelLayout(8);
+  step("eight channels, map replay", true);
+  dlg->OnCommand(kIdDitMap);
+  ASSERT_TRUE(list->isHidden());
+  // At once, before any trailer: the command's stop set the speed to 0.
+  EXPECT_EQ(digits->Text().toStdString(), "  0");
+  step("map back in the view cell", false);
 }
 
 // Card seconds of a wall-clock time on 2026-06-01.
