@@ -137,7 +137,9 @@ TEST(ExportRun, EachChannelsFileHoldsItsPicturesAndSoundAsTheRecorderWroteThem) 
   const RunResult r = EngGetRunResult(engine.ctrl);
   EXPECT_EQ(r.kind, RunKind::Export);
   ASSERT_EQ(r.state, RunState::Completed) << r.message;
-  EXPECT_EQ(engine.messages.Count(WM_TRAILER_READY), 2 * 640) << "one progress message per chunk";
+  const auto& blocks = DemoStream().card.blocks;
+  EXPECT_EQ(engine.messages.Count(WM_TRAILER_READY), int(blocks[0].chunks.size() + blocks[1].chunks.size()))
+      << "one progress message per chunk";
 
   std::set<std::string> expectedFiles;
   for (int c = 1; c <= 8; ++c)

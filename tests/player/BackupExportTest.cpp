@@ -48,7 +48,7 @@ class HoldSecondRow : public EngineMessageTarget {
   std::atomic<bool> held{false};
 
  private:
-  static constexpr int kHoldAt = 200;  // of the 640 chunks of the demo's second recording
+  static constexpr int kHoldAt = 200;  // of the 800 chunks of the demo's second recording
   EngineMessageTarget* const m_next;
   CNlpCtrl* const m_ctrl;
   std::atomic<int> m_ends{0};

@@ -99,7 +99,7 @@ TEST(RecordingList, ListsTheDemoCardWithTimesAndDurations) {
     EXPECT_EQ(first.endText, "2026-05-14 09:12:39");
     EXPECT_EQ(first.durationText, "00:00:39");
     EXPECT_EQ(list.Spans()[0].start, MakeWall(2026, 5, 14, 8, 12, 0) + TimeZoneBias());
-    EXPECT_EQ(list.Spans()[1].firstChunkSeq, 641u);
+    EXPECT_EQ(list.Spans()[1].firstChunkSeq, 801u);
     const RecordingListEntry& third = list.Entries()[2];
     EXPECT_EQ(third.startText, "2026-05-14 09:25:00");
     EXPECT_FALSE(third.next.IsSet());

@@ -18,13 +18,13 @@ TEST(Listing, DemoRecordingListsItsThreeBlocks) {
   // 2026-05-14 08:12:00 and 08:25:00 wall clock, read as UTC.
   const std::string expected =
       "[\n"
-      "  {\"block\": 1, \"firstChunk\": 1, \"lastChunk\": 640, \"start\": 1778746320, \"end\": 1778746359, "
+      "  {\"block\": 1, \"firstChunk\": 1, \"lastChunk\": 800, \"start\": 1778746320, \"end\": 1778746359, "
       "\"status\": 0, \"locked\": false, \"speculative\": false, \"entryOffset\": 0, \"dataOffset\": 33554432, "
       "\"events\": []},\n"
-      "  {\"block\": 2, \"firstChunk\": 641, \"lastChunk\": 1280, \"start\": 1778746360, \"end\": 1778746399, "
+      "  {\"block\": 2, \"firstChunk\": 801, \"lastChunk\": 1600, \"start\": 1778746360, \"end\": 1778746399, "
       "\"status\": 1, \"locked\": false, \"speculative\": false, \"entryOffset\": 512, \"dataOffset\": 50331648, "
-      "\"events\": [{\"chunk\": 961, \"time\": 1778746380, \"type\": 1}]},\n"
-      "  {\"block\": 3, \"firstChunk\": 1281, \"lastChunk\": 1920, \"start\": 1778747100, \"end\": 1778747139, "
+      "\"events\": [{\"chunk\": 1201, \"time\": 1778746380, \"type\": 1}]},\n"
+      "  {\"block\": 3, \"firstChunk\": 1601, \"lastChunk\": 2400, \"start\": 1778747100, \"end\": 1778747139, "
       "\"status\": 0, \"locked\": true, \"speculative\": false, \"entryOffset\": 1024, \"dataOffset\": 67108864, "
       "\"events\": []}\n"
       "]\n";

@@ -16,6 +16,31 @@
 inline const WallSeconds kMorning = MakeWall(2026, 5, 14, 8, 12, 0);
 inline const WallSeconds kLater = MakeWall(2026, 5, 14, 8, 25, 0);
 
+// The channel's first chunk (an index into its chunks) stamped `time` or
+// later; its chunk count when there is none. Channels take different shares
+// of the chunks, so each has its own.
+inline std::size_t FirstChunkAt(const StreamFixture& f, const FixtureChannel& ch, WallSeconds time) {
+  std::size_t k = 0;
+  while (k < ch.chunks.size() && f.Chunk(ch.chunks[k]).time < time) ++k;
+  return k;
+}
+
+// The sequence number of the card's first chunk stamped `time` or later (0: none).
+inline std::uint32_t FirstSeqAt(const StreamFixture& f, WallSeconds time) {
+  for (const FixtureBlock& b : f.card.blocks)
+    for (const FixtureChunk& c : b.chunks)
+      if (c.time >= time) return c.seq;
+  return 0;
+}
+
+// The card's chunks stamped from `from` to `to`, both included.
+inline int ChunksBetween(const StreamFixture& f, WallSeconds from, WallSeconds to) {
+  int n = 0;
+  for (const FixtureBlock& b : f.card.blocks)
+    for (const FixtureChunk& c : b.chunks) n += c.time >= from && c.time <= to;
+  return n;
+}
+
 struct Split {
   std::vector<TakenPacket> trailers, others;
 };

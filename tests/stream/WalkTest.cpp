@@ -89,11 +89,11 @@ TEST_F(WalkTest, SeekStartsAtTheTargetSecondAndSoundWaitsForAKeyPicture) {
   const TimeSeconds target = kMorning + 55;  // inside the second block
   ASSERT_TRUE(h.PlayToEnd(entries[0], 1.0, target));
   EXPECT_EQ(h.ctrl.m_seekTarget.load(), 0);
-  // The first chunk of second 55: chunk 880 of the drive, the 110th of each channel.
-  const std::size_t first = 110;
-  const std::uint32_t firstSeq = 881;
+  const std::uint32_t firstSeq = FirstSeqAt(m_demo, target);
   const auto sound = SoundAfterSeek(m_demo, firstSeq);
   for (const FixtureChannel& ch : m_demo.channels) {
+    const std::size_t first = FirstChunkAt(m_demo, ch, target);
+    ASSERT_GT(first, 0u);
     ASSERT_EQ(m_demo.Chunk(ch.chunks[first]).time, target);
     ASSERT_LT(m_demo.Chunk(ch.chunks[first - 1]).time, target);
     const Split video = SplitTrailers(h.Video(ch.channel));
@@ -103,7 +103,8 @@ TEST_F(WalkTest, SeekStartsAtTheTargetSecondAndSoundWaitsForAKeyPicture) {
   }
   // Sound resumed after the seek, minus what the gate held back.
   EXPECT_GT(sound[0].size(), 500u);
-  EXPECT_LT(sound[0].size(), ForwardSound(*m_demo.Channel(0), first).size());
+  const FixtureChannel& first = *m_demo.Channel(0);
+  EXPECT_LT(sound[0].size(), ForwardSound(first, FirstChunkAt(m_demo, first, target)).size());
 }
 
 TEST_F(WalkTest, SeekIntoAGapStopsAtTheNearerChunkThatExists) {
@@ -115,9 +116,10 @@ TEST_F(WalkTest, SeekIntoAGapStopsAtTheNearerChunkThatExists) {
   EXPECT_EQ(h.ctrl.m_seekTarget.load(), 0);
   for (const FixtureChannel& ch : m_demo.channels) {
     const Split video = SplitTrailers(h.Video(ch.channel));
-    ASSERT_EQ(video.trailers.size(), 80u);
+    const std::size_t first = FirstChunkAt(m_demo, ch, kLater);
+    ASSERT_EQ(video.trailers.size(), ch.chunks.size() - first);
     EXPECT_EQ(video.trailers.front().packet.time.Count(), kLater);
-    ExpectPackets(m_demo, ch, video.others, ForwardVideo(ch, 160), 1.0);
+    ExpectPackets(m_demo, ch, video.others, ForwardVideo(ch, first), 1.0);
   }
 }
 
@@ -183,9 +185,8 @@ TEST_F(WalkTest, ExportHandsTheRangeToTheWritersWithoutQueueing) {
   ASSERT_TRUE(h.WaitForEnd());
   h.Stop();
   EXPECT_EQ(h.messages.Count(WM_DATA_END, -1), 1);
-  EXPECT_EQ(h.messages.Count(WM_TRAILER_READY), (50 - 30 + 1) * 16);  // one per chunk in the range
+  EXPECT_EQ(h.messages.Count(WM_TRAILER_READY), ChunksBetween(m_demo, from, to));  // one per chunk in the range
   EXPECT_EQ(h.ctrl.m_counters[0].pictureTime.load().Count(), to);
-  // Chunks 480 to 815 of the drive: each channel's chunks 60 to 101.
   for (const FixtureChannel& ch : m_demo.channels) {
     EXPECT_EQ(h.ctrl.VideoQueue(ch.channel)->Count(), 0);
     const RecordingWriter& w = *writers[std::size_t(ch.channel)];
@@ -193,7 +194,8 @@ TEST_F(WalkTest, ExportHandsTheRangeToTheWritersWithoutQueueing) {
     std::vector<const RecordingWriter::Record*> frames, sound, vehicle;
     for (const auto& r : w.records) (r.kind == 'v' ? frames : r.kind == 'a' ? sound : vehicle).push_back(&r);
     std::vector<ExpectedPacket> wantFrames, wantVehicle;
-    for (const ExpectedPacket& e : ForwardVideo(ch, 60, 101, StreamStart::Export)) {
+    const std::size_t first = FirstChunkAt(m_demo, ch, from), last = FirstChunkAt(m_demo, ch, to + 1) - 1;
+    for (const ExpectedPacket& e : ForwardVideo(ch, first, last, StreamStart::Export)) {
       if (e.type == kPacketKey || e.type == kPacketNonKey) wantFrames.push_back(e);
       if (e.type == kPacketObd) wantVehicle.push_back(e);
     }
@@ -214,7 +216,7 @@ TEST_F(WalkTest, ExportHandsTheRangeToTheWritersWithoutQueueing) {
       EXPECT_EQ(o.speed, wantVehicle[i].record->obd.speed);
     }
     // Each channel's file gets its own channel's sound, when its switch is on.
-    const auto wantSound = ch.channel == 3 ? std::vector<ExpectedPacket>{} : ForwardSound(ch, 60, 101);
+    const auto wantSound = ch.channel == 3 ? std::vector<ExpectedPacket>{} : ForwardSound(ch, first, last);
     ASSERT_EQ(sound.size(), wantSound.size()) << ch.channel;
     for (std::size_t i = 0; i < sound.size(); ++i) {
       ASSERT_EQ(sound[i]->bytes, ch.Payload(*wantSound[i].record));
