@@ -65,6 +65,27 @@ struct Player : Engine {
   }
 };
 
+// Two channels for 80 seconds in two blocks, channel 1 taking nine chunks to
+// channel 0's one. With channel 0's packets not taken, the source fills
+// channel 1's queue long before channel 0's and waits there, where a seek
+// reaches it; on a queue nobody takes from it would wait for good.
+const std::string& BusySecondChannelFile() {
+  static TempDir dir;
+  static const std::string path = [] {
+    StreamFixture f;
+    f.card.prepared = MakeWall(2026, 5, 1, 9, 30, 0);
+    StreamRunSpec spec;
+    spec.blocks = BlockRun{0, 1, 1, MakeWall(2026, 5, 14, 9, 0, 0), 2, 800, 2, 20};
+    spec.channels = {{0, 8, 48}, {1, 8, 48}};
+    spec.turns = {0, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    AddStreamRun(spec, &f);
+    std::string error;
+    if (!WriteSdFile(f.card, dir.File("busy.sd"), true, &error)) ADD_FAILURE() << error;
+    return dir.File("busy.sd");
+  }();
+  return path;
+}
+
 int PictureCount(const FixtureChannel& ch) {
   int pictures = 0, last = -1;
   for (const FixtureRecord& r : ch.records)
@@ -314,7 +335,7 @@ TEST(Play, APlayTimeNeverFallsBackToTheOldPlaceAfterASeek) {
     }
     return ReadFrameNumber(picture);
   });
-  const auto blocks = p.Open(DemoBackupFile());
+  const auto blocks = p.Open(BusySecondChannelFile());
   ASSERT_GE(blocks.size(), 1u);
   const TimeSeconds start = blocks[0]->Start();
   ASSERT_TRUE(EngPlay(p.ctrl, blocks[0], 0));
