@@ -84,6 +84,15 @@ bool BlockDevice::DeviceNumber(unsigned* major, unsigned* minor) const {
   return true;
 }
 
+bool BlockDevice::DiskSequence(std::uint64_t* sequence) const {
+#ifdef BLKGETDISKSEQ
+  return m_fd >= 0 && m_isDevice && ::ioctl(m_fd, BLKGETDISKSEQ, sequence) == 0;
+#else
+  (void)sequence;
+  return false;
+#endif
+}
+
 bool BlockDevice::IsReadOnly() const {
   int ro = 0;
   return m_fd >= 0 && m_isDevice && ::ioctl(m_fd, BLKROGET, &ro) == 0 && ro != 0;

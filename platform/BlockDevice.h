@@ -50,6 +50,10 @@ class BlockDevice {
   // The device number of an open block device (what udev and the mount
   // table name it by); false on plain files.
   [[nodiscard]] bool DeviceNumber(unsigned* major, unsigned* minor) const;
+  // The kernel's count of the media a disk has held (it moves on when a card
+  // is swapped in the same reader or a loop device gets another file); false
+  // on plain files and on kernels that do not keep it.
+  [[nodiscard]] bool DiskSequence(std::uint64_t* sequence) const;
   // A device the kernel keeps read-only (a card's lock switch, a read-only loop).
   [[nodiscard]] bool IsReadOnly() const;
 

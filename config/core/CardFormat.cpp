@@ -52,6 +52,18 @@ std::uint32_t FreshSignature() {
   return s;
 }
 
+// Why the open device is not the disk the plan checked; empty when it is.
+// The path alone proves nothing: another card in the same reader, or a loop
+// device given another file, answers at the same node.
+std::string ChangeSincePlan(const CardJobPlan& plan, const BlockDevice& device) {
+  if (!IsSameDisk(device, plan.drive)) return "another device answers at this path now";
+  std::uint64_t sequence = 0;
+  if (plan.diskSequence && (!device.DiskSequence(&sequence) || sequence != *plan.diskSequence))
+    return "another card or disk was put in since it was checked";
+  if (device.Size() != plan.diskBytes) return "its size changed since it was checked";
+  return {};
+}
+
 bool TableMatchesImage(CStoReader& disk, const std::vector<std::uint8_t>& image) {
   std::vector<std::uint8_t> sector(std::max<std::uint32_t>(disk.Device().SectorSize(), 512));
   return disk.Device().ReadAt(sector.data(), sector.size(), 0) &&
@@ -231,6 +243,7 @@ std::optional<CardJobPlan> PlanCardJob(const CardJobRequest& request, CardJobOut
   }
   plan.diskBytes = disk.Size();
   plan.sectorSize = disk.Device().SectorSize();
+  if (std::uint64_t sequence = 0; disk.Device().DiskSequence(&sequence)) plan.diskSequence = sequence;
   if (plan.diskBytes <= 0) {
     *refusal = Refused({}, "the size of " + request.device + " cannot be read");
     return std::nullopt;
@@ -250,8 +263,8 @@ CardJobOutcome RunCardJob(const CardJobPlan& plan, std::atomic<int>* percent) {
     percent->store(0);
     return Refused(kCloseFilesText, disk.LastError());
   }
-  if (!IsSameDisk(disk.Device(), plan.drive) || disk.Size() != plan.diskBytes)
-    return Refused({}, plan.drive.text + " is no longer the disk that was chosen: nothing was written");
+  if (const std::string why = ChangeSincePlan(plan, disk.Device()); !why.empty())
+    return Refused({}, plan.drive.text + " is no longer the disk that was chosen (" + why + "): nothing was written");
   JobWriter writer(disk, percent);
   return plan.request.job == CardJob::Format ? RunFormat(plan, disk, writer) : RunRestore(plan, disk, writer);
 }

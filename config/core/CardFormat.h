@@ -33,6 +33,9 @@ struct CardJobPlan {
   DriveEntry drive;  // model, size and mount points for the question; device number for the re-check
   std::int64_t diskBytes = 0;
   std::uint32_t sectorSize = 512;
+  // The kernel's media count of the disk when it was checked; nothing where
+  // the kernel keeps none (then the device number and the size must do).
+  std::optional<std::uint64_t> diskSequence;
   // The card's settings sector (for the password check; kept by a format),
   // or the defaults when it holds none.
   CardSettingsBlock settings{};

@@ -51,6 +51,17 @@ void WriteBytes(const std::string& path, std::int64_t offset, const std::vector<
   ASSERT_TRUE(d.WriteAt(bytes.data(), bytes.size(), offset));
 }
 
+// Where a format or a restore writes first: the disk head and what follows
+// it, both header copies, the index and the settings sector.
+std::vector<std::uint8_t> FirstWrites(const std::string& image) {
+  std::vector<std::uint8_t> out = ReadBytes(image, 0, 2 * kMiB);
+  for (std::int64_t at : {card::kHeaderCopy1, card::kHeaderCopy2, card::kIndexCopy1, card::kSettingsSector}) {
+    const auto part = ReadBytes(image, at, 4096);
+    out.insert(out.end(), part.begin(), part.end());
+  }
+  return out;
+}
+
 std::vector<std::uint8_t> Pattern(std::size_t n, int seed) {
   std::vector<std::uint8_t> v(n);
   for (std::size_t i = 0; i < n; ++i) v[i] = std::uint8_t(i * 31 + seed);
@@ -252,26 +263,9 @@ TEST(CardFormat, RefusesTheWrongDiskBeforeWriting) {
   }
 }
 
-// What goes wrong around the writes: a disk that changed after the plan, a
-// locked card, a full medium. None reports success, and a disk that changed
-// is not written.
+// What goes wrong around the writes: a locked card, a full medium. None
+// reports success.
 TEST(CardFormat, ReportsFailuresAfterThePlan) {
-  {
-    SCOPED_TRACE("the disk shrank after it was checked");
-    LoopCard card(kSmallestCard);
-    if (!card.skip.empty()) GTEST_SKIP() << card.skip;
-    CardJobOutcome refusal;
-    const auto plan = PlanCardJob(card.Request(CardJob::Format), &refusal);
-    ASSERT_TRUE(plan) << refusal.detail;
-    std::filesystem::resize_file(card.image, std::uintmax_t(kSmallestCard - kCylinder));
-    ASSERT_EQ(RunProgram({"losetup", "-c", card.loop.device()}).exitCode, 0);
-    const auto before = ReadBytes(card.image, 0, kMiB);
-    std::atomic<int> percent{0};
-    const CardJobOutcome out = RunCardJob(*plan, &percent);
-    EXPECT_FALSE(out.ok);
-    EXPECT_NE(out.detail.find("no longer the disk"), std::string::npos) << out.detail;
-    EXPECT_EQ(ReadBytes(card.image, 0, kMiB), before);
-  }
   {
     SCOPED_TRACE("write-protected");
     LoopCard card(kSmallestCard);
@@ -296,6 +290,50 @@ TEST(CardFormat, ReportsFailuresAfterThePlan) {
     EXPECT_EQ(out.text, kWriteFailedText);
     EXPECT_FALSE(out.detail.empty());
     EXPECT_LT(percent, 100);
+  }
+}
+
+// The device behind the planned path is not the disk that was checked when
+// the job opens it: nothing is written to either disk, and the message says
+// what changed.
+TEST(CardFormat, RefusesADiskThatChangedAfterThePlan) {
+  enum class Change { SameNodeOtherImage, OtherDeviceAtThePath, Shrunk };
+  struct Case {
+    const char* name;
+    Change change;
+    CardJob job;
+    const char* why;
+  } cases[] = {
+      {"another image at the same node", Change::SameNodeOtherImage, CardJob::Format, "another card or disk"},
+      {"same node, restore", Change::SameNodeOtherImage, CardJob::Restore, "another card or disk"},
+      {"another device at the path", Change::OtherDeviceAtThePath, CardJob::Format, "another device answers"},
+      {"the disk shrank", Change::Shrunk, CardJob::Restore, "its size changed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopCard card(kSmallestCard), other(kSmallestCard);
+    if (!card.skip.empty()) GTEST_SKIP() << card.skip;
+    if (!other.skip.empty()) GTEST_SKIP() << other.skip;
+    CardJobOutcome refusal;
+    std::optional<CardJobPlan> plan = PlanCardJob(card.Request(c.job), &refusal);
+    ASSERT_TRUE(plan) << refusal.detail;
+    if (c.change == Change::SameNodeOtherImage) {
+      if (const std::string why = card.loop.Reattach(other.image); !why.empty()) GTEST_SKIP() << why;
+    } else if (c.change == Change::OtherDeviceAtThePath) {
+      plan->drive.text = other.loop.device();
+    } else {
+      std::filesystem::resize_file(card.image, std::uintmax_t(kSmallestCard - kCylinder));
+      ASSERT_EQ(RunProgram({"losetup", "-c", card.loop.device()}).exitCode, 0);
+    }
+    const auto before = FirstWrites(card.image), otherBefore = FirstWrites(other.image);
+    std::atomic<int> percent{0};
+    const CardJobOutcome out = RunCardJob(*plan, &percent);
+    EXPECT_FALSE(out.ok);
+    EXPECT_NE(out.detail.find("no longer the disk that was chosen"), std::string::npos) << out.detail;
+    EXPECT_NE(out.detail.find(c.why), std::string::npos) << out.detail;
+    EXPECT_NE(out.detail.find("nothing was written"), std::string::npos) << out.detail;
+    EXPECT_EQ(FirstWrites(card.image), before);
+    EXPECT_EQ(FirstWrites(other.image), otherBefore);
   }
 }
 

@@ -24,3 +24,16 @@ std::string LoopDevice::Attach(const std::string& imagePath, bool readOnly, std:
   m_device = r.output;
   return {};
 }
+
+std::string LoopDevice::Reattach(const std::string& imagePath) {
+  if (m_device.empty()) return "nothing is attached";
+  if (const ProgramResult r = RunProgram({"losetup", "-d", m_device}); r.exitCode != 0)
+    return "losetup -d failed: " + r.output;
+  // Another program may take the freed node first; then the test cannot go on.
+  if (const ProgramResult r = RunProgram({"losetup", m_device, imagePath}); r.exitCode != 0) {
+    const std::string why = "losetup could not attach at " + m_device + " again: " + r.output;
+    m_device.clear();
+    return why;
+  }
+  return {};
+}

@@ -17,6 +17,9 @@ class LoopDevice {
   // that part of the image (a partition inside a disk image).
   std::string Attach(const std::string& imagePath, bool readOnly = false, std::int64_t offset = 0,
                      std::int64_t sizeLimit = 0);
+  // Detaches the image and attaches `imagePath` at the same node, as when
+  // another card goes into the same reader. Empty on success.
+  std::string Reattach(const std::string& imagePath);
   const std::string& device() const { return m_device; }
 
  private:
