@@ -293,6 +293,68 @@ TEST(CardFormat, ReportsFailuresAfterThePlan) {
   }
 }
 
+// With the head check off, a disk whose partition table already is the
+// disk head's keeps its whole first mebibyte (the recorder's configuration
+// files live in that partition); any other table gets the disk head. The
+// recorder's own areas are written either way.
+TEST(CardFormat, WritesTheDiskHeadOnlyWhereItsTableDiffers) {
+  std::vector<std::uint8_t> head = BuildDiskHeadImage();
+  std::vector<std::uint8_t> otherTable(head.begin(), head.begin() + 512);
+  otherTable[kDiskHeadTableOffset + 12] ^= 1;  // one sector more or less
+  const auto plain = PlainPartitionTable(kSmallestCard, 512, 0x1234);
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> sector0;
+    bool alwaysWriteHead;
+    bool headWritten;
+  } cases[] = {
+      {"same table", {head.begin(), head.begin() + 512}, false, false},
+      {"same table, check on", {head.begin(), head.begin() + 512}, true, true},
+      {"partition length differs", otherTable, false, true},
+      {"a plain disk's table", {plain.begin(), plain.end()}, false, true},
+      {"no table", std::vector<std::uint8_t>(512, 0), false, true},
+  };
+  std::vector<std::uint8_t> labelled = head;
+  SetDiskHeadVolumeLabel(&labelled, kCardVolumeLabel);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopCard card(kSmallestCard);
+    if (!card.skip.empty()) GTEST_SKIP() << card.skip;
+    // The head with a file's worth of bytes in its partition's data area.
+    std::vector<std::uint8_t> first(head);
+    std::copy(c.sector0.begin(), c.sector0.end(), first.begin());
+    const auto file = Pattern(4096, 9);
+    std::copy(file.begin(), file.end(), first.begin() + 1400 * 512);
+    WriteBytes(card.image, 0, first);
+    CardJobRequest request = card.Request(CardJob::Format);
+    request.alwaysWriteHead = c.alwaysWriteHead;
+    CardJobOutcome refusal;
+    const std::optional<CardJobPlan> plan = PlanCardJob(request, &refusal);
+    ASSERT_TRUE(plan) << refusal.detail;
+    EXPECT_EQ(plan->writeHead, c.headWritten);
+    std::atomic<int> percent{0};
+    const CardJobOutcome out = RunCardJob(*plan, &percent);
+    ASSERT_TRUE(out.ok) << out.text << ": " << out.detail;
+    EXPECT_EQ(ReadBytes(card.image, 0, kDiskHeadImageSize), c.headWritten ? labelled : first);
+    if (c.headWritten) {
+      const ProgramResult fsck = CheckFat(card.image, 62 * 512, 166346 * 512);
+      EXPECT_EQ(fsck.exitCode, 0) << fsck.output;
+    }
+    CStoReader disk;
+    ASSERT_TRUE(disk.OpenFile(card.image, CStoReader::kRead));
+    CardHeader copy[2];
+    ASSERT_TRUE(ReadCardHeaderCopy(disk, &copy[0], card::kHeaderCopy1));
+    ASSERT_TRUE(ReadCardHeaderCopy(disk, &copy[1], card::kHeaderCopy2));
+    EXPECT_EQ(copy[0].cardId, kOldCardId + 5);
+    EXPECT_EQ(std::memcmp(&copy[0], &copy[1], sizeof copy[0]), 0);
+    CardSettingsBlock settings;
+    EXPECT_TRUE(LoadCardSettings(disk, &settings));
+    EXPECT_EQ(settings.cardId, kOldCardId + 5);
+    EXPECT_TRUE(AllZero(ReadBytes(card.image, card::kIndexCopy1, 4096)));
+    for (std::int64_t at : kFormatSentinels) EXPECT_EQ(ReadBytes(card.image, at, 512), Pattern(512, 7)) << at;
+  }
+}
+
 // The device behind the planned path is not the disk that was checked when
 // the job opens it: nothing is written to either disk, and the message says
 // what changed.
