@@ -163,8 +163,16 @@ bool BlockDevice::Sync() {
 }
 
 bool BlockDevice::RereadPartitions() {
-  if (m_fd < 0 || !m_isDevice) return false;
-  return ::ioctl(m_fd, BLKRRPART) == 0;
+  m_lastOp = "reread the partition table of";
+  if (m_fd < 0) {
+    m_lastError = EBADF;
+    return false;
+  }
+  if (!m_isDevice || ::ioctl(m_fd, BLKRRPART) == 0) return true;
+  m_lastError = errno;
+  // EINVAL: a disk without partitions (or a partition itself): the kernel
+  // holds no table of it that could be stale.
+  return m_lastError == EINVAL;
 }
 
 bool BlockDevice::Resize(std::int64_t length) {

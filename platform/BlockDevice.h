@@ -68,9 +68,12 @@ class BlockDevice {
   // the caller makes meanwhile or next overlap with it. Only a hint.
   void StartReading(std::int64_t offset, std::int64_t length);
   // Asks the kernel to read a device's partition table again (after the
-  // start of the disk was rewritten); false on plain files. Callers go on
-  // either way: the kernel also reads it again when the disk comes back.
-  bool RereadPartitions();
+  // start of the disk was rewritten). True when it did, and where no table
+  // can be out of date: plain files, and devices that take no partitions
+  // (loop devices without partition scanning). False when the kernel keeps
+  // the table it had (a partition still open, no right to ask): until the
+  // disk comes back, its partitions are the old ones. LastError says why.
+  [[nodiscard]] bool RereadPartitions();
   // Sets a plain file's length (a longer file is sparse); refused on devices.
   [[nodiscard]] bool Resize(std::int64_t length);
 

@@ -86,6 +86,16 @@ std::optional<CardJobPlan> PlanFormat(CardJobPlan plan, CStoReader& disk, CardJo
   return plan;
 }
 
+// The kernel is told of the new table. The card is written either way, but
+// a kernel that keeps the old table shows partitions that are no longer
+// there (the old ones may even still look like file systems) until the card
+// comes back: what the user is told then, or empty.
+std::string RereadTable(const CardJobPlan& plan, CStoReader& disk) {
+  if (disk.Device().RereadPartitions()) return {};
+  return "The system still shows the old partitions of " + plan.drive.text + " (" + disk.Device().LastError() +
+         "): take the card out and put it in again before using it";
+}
+
 // Writes go through one exclusive handle; each reports what failed.
 class JobWriter {
  public:
@@ -151,9 +161,9 @@ CardJobOutcome RunFormat(const CardJobPlan& plan, CStoReader& disk, JobWriter& w
     return w.Failed();
   }
   if (!w.Sync()) return w.Failed();
-  if (plan.writeHead) disk.Device().RereadPartitions();  // the kernel's view of the new table; nothing rides on it
+  const std::string note = plan.writeHead ? RereadTable(plan, disk) : std::string();
   w.Progress(100);
-  return {true, kFormatFinishedText, {}};
+  return {true, kFormatFinishedText, note};
 }
 
 CardJobOutcome RunRestore(const CardJobPlan& plan, CStoReader& disk, JobWriter& w) {
@@ -164,7 +174,9 @@ CardJobOutcome RunRestore(const CardJobPlan& plan, CStoReader& disk, JobWriter& 
   std::vector<std::uint8_t> sector(plan.sectorSize, 0);
   std::copy(table.begin(), table.end(), sector.begin());
   if (!w.Write(sector.data(), sector.size(), 0) || !w.Sync()) return w.Failed();
-  disk.Device().RereadPartitions();  // refused by loop devices without partitions; mkfs.fat needs no partition node
+  // mkfs.fat writes at the partition's offset of the whole disk: a stale
+  // kernel table does not misplace it.
+  const std::string note = RereadTable(plan, disk);
   disk.Close();
   w.Progress(85);
   const std::uint32_t start = std::uint32_t(kPartitionStartBytes / plan.sectorSize);
@@ -175,7 +187,7 @@ CardJobOutcome RunRestore(const CardJobPlan& plan, CStoReader& disk, JobWriter& 
     return w.Failed();
   }
   w.Progress(100);
-  return {true, kRestoreFinishedText, {}};
+  return {true, kRestoreFinishedText, note};
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ WriteStatus WriteImage(const std::string& path, const std::vector<std::uint8_t>&
     *error = disk.LastError();
     return WriteStatus::ShortWrite;
   }
-  disk.RereadPartitions();  // the kernel's view of the new table; a refusal changes nothing written
+  (void)disk.RereadPartitions();  // the kernel's view of the new table; a refusal changes nothing written
   return WriteStatus::Written;
 }
 

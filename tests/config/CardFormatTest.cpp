@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -8,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "config/core/CardFormat.h"
 #include "config/core/CardJobThread.h"
@@ -129,6 +132,17 @@ ProgramResult CheckFat(const std::string& image, std::int64_t offset, std::int64
   const std::string why = part.Attach(image, true, offset, bytes);
   if (!why.empty()) return {-1, why};
   return RunProgram({"fsck.fat", "-n", part.device()});
+}
+
+// Takes from the calling thread (capabilities are per thread) the right to
+// make the kernel reread partition tables, as a user of the "disk" group
+// has none.
+bool DropSysAdmin() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[2]{};
+  if (syscall(SYS_capget, &header, data) != 0) return false;
+  data[CAP_SYS_ADMIN / 32].effective &= ~(1u << (CAP_SYS_ADMIN % 32));
+  return syscall(SYS_capset, &header, data) == 0;
 }
 
 CardJobOutcome PlanAndRun(const CardJobRequest& request, std::atomic<int>* percent) {
@@ -396,6 +410,45 @@ TEST(CardFormat, RefusesADiskThatChangedAfterThePlan) {
     EXPECT_NE(out.detail.find("nothing was written"), std::string::npos) << out.detail;
     EXPECT_EQ(FirstWrites(card.image), before);
     EXPECT_EQ(FirstWrites(other.image), otherBefore);
+  }
+}
+
+// The card is written whether or not the kernel takes the new partition
+// table; when it keeps the old one the user is told to put the card in
+// again. A loop device without partition scanning has no table to keep.
+TEST(CardFormat, SaysWhenTheKernelKeepsTheOldPartitions) {
+  struct Case {
+    const char* name;
+    CardJob job;
+    std::int64_t bytes;
+    bool mayReread;
+  } cases[] = {
+      {"format", CardJob::Format, kSmallestCard, true},
+      {"format, no right to reread", CardJob::Format, kSmallestCard, false},
+      {"restore, no right to reread", CardJob::Restore, 600 * kMiB, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopCard card(c.bytes);
+    if (!card.skip.empty()) GTEST_SKIP() << card.skip;
+    CardJobOutcome out;
+    bool dropped = true;
+    std::thread job([&] {
+      if (!c.mayReread) dropped = DropSysAdmin();
+      std::atomic<int> percent{0};
+      out = PlanAndRun(card.Request(c.job), &percent);
+    });
+    job.join();
+    ASSERT_TRUE(dropped);
+    ASSERT_TRUE(out.ok) << out.text << ": " << out.detail;
+    EXPECT_EQ(out.text, c.job == CardJob::Format ? kFormatFinishedText : kRestoreFinishedText);
+    if (c.mayReread) {
+      EXPECT_EQ(out.detail, "");
+    } else {
+      EXPECT_NE(out.detail.find("still shows the old partitions of " + card.loop.device()), std::string::npos)
+          << out.detail;
+      EXPECT_NE(out.detail.find("put it in again"), std::string::npos) << out.detail;
+    }
   }
 }
 
