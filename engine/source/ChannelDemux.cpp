@@ -10,6 +10,7 @@
 #include "engine/source/SourceBoxCtx.h"
 #include "engine/source/StreamRecord.h"
 #include "engine/storage/CardLayout.h"
+#include "engine/storage/HexField.h"
 #include "engine/thread/MyThread.h"
 
 namespace {
@@ -41,6 +42,7 @@ void CChannelDemux::Setup(int channel, CEngineHost* host, CVBuffer2* video, CABu
   m_tailKnown = false;
   m_pastEnd = false;
   ForgetCollected();
+  m_marks = GroupMarks{};
   m_cursorSpeed = host ? host->m_speed.load() : 1.0;
 }
 
@@ -155,7 +157,31 @@ void CChannelDemux::Complete(std::uint8_t* end, const DemuxChunk& chunk, bool ex
   m_cursor.size = 0;
 }
 
+void CChannelDemux::Mark(const MediaPacket& record) {
+  constexpr std::int64_t kLongestPictureUs = 1000000;
+  GroupMarks& m = m_marks;
+  const std::uint8_t nal = record.size > 4 ? record.data[4] : 0;
+  if (record.type == kPacketTime) {
+    // Sixteen hexadecimal digits of microseconds after the header.
+    const auto us = HexField(record.data, record.size, kRecordHeaderBytes, 16);
+    if (!us) return;
+    const std::int64_t t = std::int64_t(*us);
+    if (m.timeUs >= 0 && t > m.timeUs && t - m.timeUs <= kLongestPictureUs) m.pictureUs = t - m.timeUs;
+    m.timeUs = t;
+  } else if (record.type == kPacketKey && nal == 0x67) {
+    ++m.starts;
+    m.startSeq = record.aux;
+    m.startUs = m.timeUs;
+    m.keyDone = m.headDone = false;
+  } else if (record.type == kPacketKey && (nal & 0x1F) == 5) {
+    m.keyDone = true;
+  } else if (record.type == kPacketNonKey && m.keyDone) {
+    m.headDone = true;
+  }
+}
+
 void CChannelDemux::Deliver(const MediaPacket& record, const DemuxChunk& chunk, bool exporting) {
+  Mark(record);
   if (record.type == kPacketKey) OpenGate();
   if (exporting) {
     CRecordCtx& writer = m_host->RecordCtx(m_channel);

@@ -23,6 +23,19 @@
 class CEngineHost;
 class CMyThread;
 
+// What the cutter last saw of the channel's groups of pictures: where the
+// newest one began and whether its key picture has come out whole. The walk
+// that passes over what fast play never shows steers by it.
+struct GroupMarks {
+  std::uint64_t starts = 0;    // group starts (sequence parameter sets) cut so far
+  std::uint32_t startSeq = 0;  // the chunk the newest one was cut in
+  std::int64_t startUs = -1;   // its stream time (of the time record before it); -1 unknown
+  std::int64_t timeUs = -1;    // the newest time record's
+  std::int64_t pictureUs = 0;  // the step between the two newest time records (0 unknown)
+  bool keyDone = false;        // the newest group's key picture is complete
+  bool headDone = false;       // ... and a picture after it has been cut
+};
+
 struct DemuxChunk {
   const std::uint8_t* stream = nullptr;  // the chunk's stream bytes (0x3E00)
   TimeSeconds time = 0;                  // the chunk's time
@@ -55,6 +68,7 @@ class CChannelDemux {
   void FinishBackward();
 
   double CursorSpeed() const { return m_cursorSpeed; }
+  const GroupMarks& Marks() const { return m_marks; }
   std::size_t CollectedCount() const { return m_collected.size(); }
 
  private:
@@ -68,6 +82,7 @@ class CChannelDemux {
   void Complete(std::uint8_t* end, const DemuxChunk& chunk, bool exporting);
   void Deliver(const MediaPacket& record, const DemuxChunk& chunk, bool exporting);
   void DeliverSound(const std::uint8_t* payload, std::uint32_t size, const DemuxChunk& chunk, bool exporting);
+  void Mark(const MediaPacket& record);
   void Collect(const MediaPacket& record);
   void QueueCollected();
   void ForgetCollected();
@@ -93,4 +108,5 @@ class CChannelDemux {
   std::vector<MediaPacket> m_collected;  // backward: records of the group being read, in stream order
   std::uint64_t m_collectedBytes = 0;
   bool m_groupKeySeen = false;
+  GroupMarks m_marks;  // forward: kept across resets, a walk's history
 };

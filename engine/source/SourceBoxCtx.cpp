@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include "engine/run/EngineHost.h"
 #include "engine/run/EngineMessageCodes.h"
@@ -18,6 +19,10 @@ constexpr int kCloseTimeoutMs = 10000;
 constexpr int kParkStepMs = 10;
 // Bytes of the sample area the run's first trailer keeps zeroed.
 constexpr std::size_t kFirstTrailerSampleBytes = 150;
+// From this speed on the forward walk reads the heads of the groups only.
+constexpr double kKeyWalkSpeed = 8;
+// Landings tried before the walk reads on from where it is.
+constexpr int kMostLandings = 4;
 // Chunks an export walks past its range's end to complete each channel's
 // last picture (every channel's next chunk, as the channels take turns).
 constexpr int kMaxTailChunks = 2 * kChannelCount;
@@ -205,6 +210,8 @@ int CSourceBoxCtx::Run() {
   m_pastRangeEnd = false;
   m_afterSeek = false;
   m_seekT = 0;
+  m_keyWalk.Forget();
+  m_passedOver = m_landed = false;
   const bool play = IsPlayRun();
   std::vector<const LoadedEntry*> list =
       IsRawBackup() ? BackupBlocksOf(m_host->Description().path) : PlayListCopy();
@@ -283,6 +290,10 @@ CSourceBoxCtx::WalkEnd CSourceBoxCtx::Walk(const std::vector<const LoadedEntry*>
         moved = true;
         break;
       }
+      if (PassOverUnshown(entry, &at->chunk, last)) {
+        if (at->chunk > last) break;
+        continue;
+      }
       if (!ReadChunk(entry, at->chunk, last)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         const std::string why = "Cannot read the source: " + m_reader.LastError();
@@ -327,6 +338,8 @@ CSourceBoxCtx::WalkEnd CSourceBoxCtx::Walk(const std::vector<const LoadedEntry*>
       const LoadedEntry& next = *list[at->pos + 1];
       if (!IsRawBackup() && next.rec.blockSeq == 1 && (IsPlayRun() || !m_rangeEnd || next.Start() > m_rangeEnd))
         return WalkEnd::ListDone;
+      // What lies ahead is told in chunk numbers: they must carry on.
+      if (next.rec.firstChunkSeq != entry.rec.firstChunkSeq + std::uint32_t(last) + 1) m_keyWalk.Forget();
       ++at->pos;
     } else {
       if (at->pos == 0) return WalkEnd::ListDone;
@@ -340,10 +353,43 @@ bool CSourceBoxCtx::ReadChunk(const LoadedEntry& entry, int chunk, int last) {
   // Runs of chunks in the walk's direction: backward the reader's own
   // read-ahead never helps, and on a card every request costs its latency.
   constexpr int kLargestRun = 64;
-  const std::uint8_t* bytes = m_window.Walk(m_reader, entry.dataPos, chunk, last, Backward(), kLargestRun);
+  // Fast forward, runs past a head's end would read what is to be passed over.
+  const int largest = KeyPicturesOnly() ? m_keyWalk.HeadRunChunks(entry.rec.firstChunkSeq + chunk) : kLargestRun;
+  const std::uint8_t* bytes = m_window.Walk(m_reader, entry.dataPos, chunk, last, Backward(), largest);
   if (!bytes) return false;
   std::memcpy(m_chunk.data(), bytes, m_chunk.size());
   return true;
+}
+
+bool CSourceBoxCtx::KeyPicturesOnly() const {
+  const double speed = m_host->m_speed.load();
+  return IsPlayRun() && speed >= kKeyWalkSpeed && m_host->m_seekTarget.load() == 0;
+}
+
+bool CSourceBoxCtx::PassOverUnshown(const LoadedEntry& entry, int* chunk, int last) {
+  if (std::exchange(m_landed, false) || !KeyPicturesOnly()) return false;
+  const std::int64_t first = entry.rec.firstChunkSeq;
+  const std::int64_t seq = first + *chunk;
+  for (int tries = 0; tries < kMostLandings; ++tries) {
+    const std::int64_t target = m_keyWalk.NextToRead(seq);
+    if (target <= seq) return false;
+    if (target > first + last) {
+      *chunk = last + 1;
+      m_passedOver = true;
+      return true;
+    }
+    // The landing is read in one request, and looked at before any of it is used.
+    const int at = int(target - first);
+    const std::uint8_t* bytes =
+        m_window.Chunk(m_reader, entry.dataPos, at, at, std::min(m_keyWalk.LandingChunks(target), last + 1 - at));
+    if (!bytes) return false;  // read on as usual: a failed read is handled there
+    if (m_keyWalk.LandsInTime(bytes, m_window.End() - at, target, entry.rec.cardId)) {
+      *chunk = at;
+      m_passedOver = m_landed = true;
+      return true;
+    }
+  }
+  return false;
 }
 
 bool CSourceBoxCtx::UseChunk(const ChunkTrailer& stored, WalkEnd* end) {
@@ -370,7 +416,11 @@ bool CSourceBoxCtx::UseChunk(const ChunkTrailer& stored, WalkEnd* end) {
   if (std::int64_t(trailer.chunkSeq) != expected) {
     ResetChannels(m_afterSeek);
     m_host->m_mediaClock.store(time);
+    // Only the walk's own hops keep what it knows of the groups ahead.
+    if (!m_passedOver || m_afterSeek) m_keyWalk.Forget();
   }
+  if (Backward()) m_keyWalk.Forget();
+  m_passedOver = false;
   m_afterSeek = false;
   m_lastSeq = trailer.chunkSeq;
   const int c = trailer.channel;
@@ -389,6 +439,7 @@ bool CSourceBoxCtx::UseChunk(const ChunkTrailer& stored, WalkEnd* end) {
     *end = KeepWalking() ? WalkEnd::ReadFailed : WalkEnd::Stopped;
     return false;
   }
+  if (IsPlayRun() && !Backward()) m_keyWalk.Saw(c, trailer.chunkSeq, m_demux[std::size_t(c)].Marks());
   return true;
 }
 
@@ -589,6 +640,7 @@ bool CSourceBoxCtx::SwitchToNextFile(std::vector<const LoadedEntry*>* list) {
   m_host->SetDescription(d);
   const LoadedEntry* first = ReadCardIndex();
   m_window.Forget();  // the same positions now lie in another file
+  m_keyWalk.Forget();
   m_fileSwitch.store(false);
   if (!first) return false;
   SetPlayListToValid();

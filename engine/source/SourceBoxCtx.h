@@ -24,6 +24,7 @@
 #include "engine/export/BackupWriter.h"
 #include "engine/source/ChannelDemux.h"
 #include "engine/source/GsensorLists.h"
+#include "engine/source/KeyPictureWalk.h"
 #include "engine/storage/CardIndex.h"
 #include "engine/storage/CardRecords.h"
 #include "engine/storage/ChunkWindow.h"
@@ -117,6 +118,11 @@ class CSourceBoxCtx : public CSourceCtx {
   bool UseChunk(const ChunkTrailer& trailer, WalkEnd* end);
   // Chunk `chunk` (of 0..last) of the entry's block into m_chunk.
   [[nodiscard]] bool ReadChunk(const LoadedEntry& entry, int chunk, int last);
+  // Fast forward play, where only key pictures are shown.
+  bool KeyPicturesOnly() const;
+  // Moves `chunk` over the chunks of the block no key picture needs (past
+  // `last`: the rest of the block); false when it is to be read.
+  bool PassOverUnshown(const LoadedEntry& entry, int* chunk, int last);
   bool SeekToEntry(const std::vector<const LoadedEntry*>& list, Cursor* at);
   // A pending seek: true when the chunk at `time` is to be passed over.
   bool SeekInBlock(TimeSeconds time, Cursor* at);
@@ -169,6 +175,9 @@ class CSourceBoxCtx : public CSourceCtx {
   TimeSeconds m_seekT = 0;      // the seek target being walked to
   bool m_seekJumped = false;    // the walk jumped near it in the block
   bool m_seekForward = false;   // it stepped forward in this seek
+  CKeyPictureWalk m_keyWalk;    // where the next key pictures lie
+  bool m_passedOver = false;    // the next jump in the stream is the walk's own
+  bool m_landed = false;        // ... to chunks read and found in time: read them
 
   std::atomic<int> m_trailerCount{0};
   std::atomic<int> m_audioGate{kAudioGateOpen};
