@@ -29,6 +29,8 @@ double ShownPerSecond(double speed, double frameRate) {
     default: return frameRate * speed;
   }
 }
+// Half of a large error, so that one late picture does not swing the wait.
+int Damped(int error) { return std::abs(error) <= 2 ? error : error / 2; }
 bool IsJump(std::int32_t step, double speed) {
   const double us = std::fabs(double(step));
   if (speed < kKeyOnlySpeed) return us > kMaxStep;
@@ -53,6 +55,7 @@ void CFpsCtrl::Reset() {
   m_fraction = 0;
   m_correction = 0;
   m_adjustment = 0;
+  m_lastShare = 0;
   m_count = 0;
 }
 
@@ -91,8 +94,17 @@ int CFpsCtrl::Correct(StreamMicros t, double frameRate) {
     m_fraction -= 1;
     ++n;
   }
-  const int gap = n - elapsed;
-  m_correction += std::abs(gap) <= 2 ? gap : gap / 2;
+  if (step == 0) {
+    m_correction += Damped(n - elapsed);
+  } else {
+    // A new share (another speed, a group of another length) is taken at
+    // once: taken by halves it would run the first pictures after every
+    // change of speed too fast. Only the stray of the wall clock from the
+    // share asked before is taken by halves, so a disturbance does not
+    // swing the wait.
+    m_correction += (n - m_lastShare) + Damped(m_lastShare - elapsed);
+    m_lastShare = n;
+  }
 
   const double shown = ShownPerSecond(speed, frameRate);
   int limit = shown != 0 && speed != 0 ? int(std::fabs(1400.0 / speed / shown)) : kDefaultLimit;

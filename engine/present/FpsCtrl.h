@@ -63,6 +63,7 @@ class CFpsCtrl {
   StreamMicros m_prevStream;
   bool m_hasPrevStream = true;  // false from a reset to the next stream time
   double m_fraction = 0;
+  int m_lastShare = 0;  // wall milliseconds the last step took at its speed
   int m_count = 0;
 
   // The wake-up event (auto-reset), guarded by m_eventLock.

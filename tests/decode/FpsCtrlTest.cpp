@@ -103,19 +103,51 @@ TEST(FpsCtrl, KeyPicturesOnlyKeepTheChosenSpeed) {
   }
 }
 
+// The speed changes in play: from the second picture after the change on,
+// each stays up for its own step's share at the new speed (the first was
+// already waited for at the old one), and a late picture is made up.
+TEST(FpsCtrl, AChangeOfSpeedTakesHoldAtOnce) {
+  struct Case { double from, to; std::int32_t fromStep, toStep; };
+  const Case cases[] = {
+      {8, 32, 1000000, 8000000},  // one group in eight
+      {1, 24, 40000, 6000000},
+      {32, 16, 8000000, 4000000},
+  };
+  for (const Case& c : cases) {
+    CFpsCtrl pacer(25, 0, &FakeTick);
+    pacer.SetSpeed(c.from);
+    Play(pacer, 10, 15, 5000, c.fromStep, 25);
+    pacer.SetSpeed(c.to);
+    const std::uint32_t t0 = 5000 + 10 * std::uint32_t(c.fromStep);
+    Play(pacer, 2, 15, t0, c.toStep, 25);  // the old wait, then the first at the new speed
+    const Tick start = g_now;
+    Play(pacer, 4, 15, t0 + 2 * std::uint32_t(c.toStep), c.toStep, 25);
+    const double wantMs = 4.0 * c.toStep / 1000 / c.to;
+    EXPECT_NEAR(double(g_now.Since(start)), wantMs, wantMs * 0.01) << c.from << "x to " << c.to << "x";
+  }
+  // A picture 100 ms late at 1x: the next ones wait that much less in all.
+  CFpsCtrl pacer(25, 0, &FakeTick);
+  pacer.SetSpeed(1);
+  Play(pacer, 10, 5, 5000, 40000, 25);
+  const Tick start = g_now;
+  g_now = g_now.Plus(100);
+  Play(pacer, 20, 5, 5000 + 400000, 40000, 25);
+  EXPECT_NEAR(double(g_now.Since(start)), 20 * 40, 6);
+}
+
 TEST(FpsCtrl, AJumpIsNoStepAndWrappedTimesStillStep) {
   CFpsCtrl pacer(25, 0, &FakeTick);
   pacer.SetSpeed(1);
   pacer.Correct(StreamMicros(100), 25);
   pacer.Correct(StreamMicros(100 + 1200000), 25);  // 1.2 s: a jump below speed 16
   EXPECT_EQ(pacer.Correction(), 0);
-  // Low 32 bits wrapping to a small value is a 40 ms step like any other
-  // (half of it taken at once), not a jump.
+  // Low 32 bits wrapping to a small value is a 40 ms step like any other,
+  // not a jump.
   CFpsCtrl wrap(25, 0, &FakeTick);
   wrap.SetSpeed(1);
   wrap.Correct(StreamMicros(0xFFFFFF00u), 25);
   wrap.Correct(StreamMicros(0xFFFFFF00u + 40000u), 25);
-  EXPECT_EQ(wrap.Correction(), 20);
+  EXPECT_EQ(wrap.Correction(), 40);
   // At 16x a step of four groups is a step; a seek 60 s ahead is not, and
   // neither is the first step from the old place after a reset.
   CFpsCtrl fast(25, 0, &FakeTick);
