@@ -430,7 +430,9 @@ void CDiskDlg::SetBackupMode(int mode) {
   m_list->setSelectionMode(mode == 1 ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
   m_busy = false;
   SyncRecordings();
-  m_settingPanel->setVisible(mode == 1);
+  // Search looks in the backup folder for the start picker's time: where it
+  // is offered, the panel holding both stays in view in Playback mode too.
+  m_settingPanel->setVisible(mode == 1 || !m_search->isHidden());
   adjustSize();
   show();
 }

@@ -12,7 +12,9 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QUrl>
 
 #include "engine/storage/CardLayout.h"
@@ -239,6 +241,54 @@ TEST_F(RecordingsDialogTest, SearchFindsTheBackupFileHoldingATime) {
   EXPECT_EQ(S().backupFilePath, folder + "/b.sd") << "what was open stays open";
   EXPECT_FALSE(S().recordings.Empty());
   EXPECT_EQ(d->RangePicker(false), kT + 20000);
+}
+
+// With nothing open, the dialog as the Playback command shows it offers
+// Search beside the time it searches for, and the user can type that time.
+TEST_F(RecordingsDialogTest, SearchTimeIsShownAndEditableWithNothingOpen) {
+  zone.emplace("UTC0");
+  ASSERT_TRUE(g_appConfig.Set(cfg::kShowSearch, 1));
+  const std::string folder = dir.File("backups");
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+  std::string error;
+  ASSERT_TRUE(WriteSdFile(ScenarioCard("equal"), folder + "/a.sd", false, &error)) << error;
+  Open();
+  dlg->OnCommand(kIdPlayback);
+  DrainEvents();
+  CDiskDlg* d = dlg->DiskDlg();
+  ASSERT_TRUE(S().recordings.Empty());
+  QPushButton* search = nullptr;
+  for (QPushButton* b : d->findChildren<QPushButton*>())
+    if (b->text() == "Search") search = b;
+  ASSERT_NE(search, nullptr);
+  EXPECT_TRUE(search->isVisible());
+  QDateTimeEdit* start = nullptr;
+  for (QDateTimeEdit* e : d->findChildren<QDateTimeEdit*>())
+    if (!start || e->y() < start->y()) start = e;
+  ASSERT_NE(start, nullptr);
+  EXPECT_TRUE(start->isVisible()) << "the time Search looks for is shown";
+  EXPECT_TRUE(start->isEnabled());
+  EXPECT_FALSE(start->isReadOnly());
+  EXPECT_EQ(start->date().year(), QDate::currentDate().year()) << "today's clock, not the widget's year 2000";
+
+  // Typed as a user does: the whole text replaced, field by field.
+  d->findChild<QLineEdit*>("1110")->setText(QString::fromStdString(folder));
+  start->setFocus();
+  start->setSelectedSection(QDateTimeEdit::YearSection);
+  QTest::keyClicks(start, "2026");
+  start->setSelectedSection(QDateTimeEdit::MonthSection);
+  QTest::keyClicks(start, "05");
+  start->setSelectedSection(QDateTimeEdit::DaySection);
+  QTest::keyClicks(start, "14");
+  start->setSelectedSection(QDateTimeEdit::HourSection);
+  QTest::keyClicks(start, "08");
+  start->setSelectedSection(QDateTimeEdit::MinuteSection);
+  QTest::keyClicks(start, "00");
+  start->setSelectedSection(QDateTimeEdit::SecondSection);
+  QTest::keyClicks(start, "05");
+  EXPECT_EQ(start->text(), "2026-05-14 08:00:05");
+  QTest::mouseClick(search, Qt::LeftButton);
+  EXPECT_EQ(S().backupFilePath, folder + "/a.sd") << "the typed time was searched for";
 }
 
 // An optical drive in the local list opens the first backup file in its root.
