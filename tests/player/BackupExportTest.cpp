@@ -28,15 +28,18 @@ namespace {
 namespace fs = std::filesystem;
 
 // Forwards the engine's messages to the window, but holds the source thread
-// at one trailer of the second export row until the window stops the run:
-// the stop then lands part way through that row whatever the machine's pace.
-class HoldSecondRow : public EngineMessageTarget {
+// at one trailer of a run until the window stops it: the stop then lands
+// part way through that run whatever the machine's pace.
+class HoldRun : public EngineMessageTarget {
  public:
-  HoldSecondRow(EngineMessageTarget* next, CNlpCtrl* ctrl) : m_next(next), m_ctrl(ctrl) {}
+  // `endsBefore`: the ends of data that come first (one per finished export
+  // row); `holdAt`: the trailer held, counted from the last of them.
+  HoldRun(EngineMessageTarget* next, CNlpCtrl* ctrl, int endsBefore, int holdAt)
+      : m_next(next), m_ctrl(ctrl), m_endsBefore(endsBefore), m_holdAt(holdAt) {}
 
   void Post(EngineMessage m) override {
     if (m.code == WM_DATA_END && m.lParam == -1) ++m_ends;
-    if (m.code == WM_TRAILER_READY && m_ends == 1 && ++m_trailers == kHoldAt) {
+    if (m.code == WM_TRAILER_READY && m_ends == m_endsBefore && ++m_trailers == m_holdAt) {
       held = true;
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
       while (EngineRunActive(m_ctrl) && std::chrono::steady_clock::now() < deadline)
@@ -48,9 +51,9 @@ class HoldSecondRow : public EngineMessageTarget {
   std::atomic<bool> held{false};
 
  private:
-  static constexpr int kHoldAt = 200;  // of the 800 chunks of the demo's second recording
   EngineMessageTarget* const m_next;
   CNlpCtrl* const m_ctrl;
+  const int m_endsBefore, m_holdAt;
   std::atomic<int> m_ends{0};
   std::atomic<int> m_trailers{0};
 };
@@ -128,23 +131,27 @@ class BackupExportTest : public PlayerWindowTest {
     return seqs;
   }
 
-  // An AVI export of the first two rows, held part way through the second.
-  bool ExportHeldInSecondRow() {
-    hold = std::make_unique<HoldSecondRow>(dlg->MessageTarget(), dlg->Controller());
+  // A run of the first two rows held at trailer `holdAt` after `endsBefore`
+  // ends of data; the folder offered after it is declined.
+  bool HeldRun(int format, int endsBefore, int holdAt) {
+    hold = std::make_unique<HoldRun>(dlg->MessageTarget(), dlg->Controller(), endsBefore, holdAt);
     EngSetNotifyWindow(dlg->Controller(), hold.get(), 0);
-    d->FormatCombo()->setCurrentIndex(1);
+    d->FormatCombo()->setCurrentIndex(format);
     Select({0, 1});
     responder->AnswerQuestion(false);
     d->BackupButton()->click();
     return WaitFor([&] { return hold->held.load(); }, 120000);
   }
+  // An AVI export held part way through the second row (200 of the 640
+  // chunks of the demo's second recording).
+  bool ExportHeldInSecondRow() { return HeldRun(1, 1, 200); }
 
   const RecordingSpan& Span(int row) { return S().recordings.Spans()[std::size_t(row)]; }
 
   CDiskDlg* d = nullptr;
   std::vector<int> progress;
   QMetaObject::Connection connect;
-  std::unique_ptr<HoldSecondRow> hold;
+  std::unique_ptr<HoldRun> hold;
 };
 
 const WallSeconds kT = MakeWall(2026, 5, 14, 8, 0, 0);
@@ -331,6 +338,47 @@ TEST_F(BackupExportTest, StopEndsAnExportLeavingOnlyWholeFiles) {
     EXPECT_TRUE(probe.ok) << probe.error;
     EXPECT_FALSE(probe.Video().empty());
   }
+}
+
+// Stop during a raw backup of two blocks, part way through the second: the
+// file keeps the block copied whole and lists it, the report says so, and
+// nothing is left set, so the next backup runs to the end.
+TEST_F(BackupExportTest, StopEndsARawBackupKeepingTheWholeBlocks) {
+  const auto& blocks = DemoStream().card.blocks;
+  ASSERT_GE(blocks.size(), 2u);
+  ASSERT_TRUE(HeldRun(0, 0, int(blocks[0].chunks.size() + blocks[1].chunks.size() / 3)));
+  EXPECT_FALSE(d->BackupButton()->isEnabled());
+  ASSERT_TRUE(d->StopButton()->isEnabled());
+  d->StopButton()->click();
+  ASSERT_TRUE(WaitFor([&] { return !responder->notices.isEmpty() && responder->ScriptDone(); }));
+  Settle(50);
+  ExpectIdle();
+  const QStringList files = Files(Folder());
+  ASSERT_EQ(files.size(), 1) << files.join(' ').toStdString();
+  const std::string copy = Folder() + "/" + files.front().toStdString();
+  EXPECT_EQ(responder->notices.back().toStdString(),
+            Report("Stopped!") + "\nThe backup was stopped: 1 of 2 blocks were copied into " + copy);
+  // The whole block leads the file; what the stop cut short is not counted.
+  const std::vector<std::uint32_t> listed = ListedBlocks(copy);
+  ASSERT_FALSE(listed.empty());
+  EXPECT_EQ(listed.front(), 1u);
+  const auto stoppedBytes = fs::file_size(copy);
+  EXPECT_EQ(progress.back(), 0);
+  EXPECT_TRUE(responder->unexpected.isEmpty()) << responder->unexpected.join('|').toStdString();
+
+  EngSetNotifyWindow(dlg->Controller(), dlg->MessageTarget(), 0);
+  Select({0, 1});
+  EXPECT_EQ(Backup(0, Offer::No), Report("Completed!"));
+  ExpectIdle();
+  const QStringList after = Files(Folder());
+  ASSERT_EQ(after.size(), 2) << after.join(' ').toStdString();
+  for (const QString& f : after) {
+    const std::string path = Folder() + "/" + f.toStdString();
+    if (path != copy) {
+      EXPECT_EQ(ListedBlocks(path), (std::vector<std::uint32_t>{1, 2}));
+    }
+  }
+  EXPECT_EQ(fs::file_size(copy), stoppedBytes) << "the stopped run's file is kept as it was";
 }
 
 // A folder that cannot be made is reported as the failure it is, even
