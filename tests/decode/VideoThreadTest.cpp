@@ -9,10 +9,10 @@
 #include <map>
 #include <thread>
 
-#include "engine/controller/NlpCtrl.h"
 #include "engine/decode/VideoCtx.h"
 #include "engine/present/HeadlessSurface.h"
 #include "engine/storage/CardRecords.h"
+#include "tests/support/FakeEngineHost.h"
 #include "tests/support/H264Stream.h"
 #include "tests/support/PollUntil.h"
 #include "tests/support/RecordingMessageTarget.h"
@@ -39,32 +39,43 @@ int TypeOf(const NalUnit& n) { return n.IsKey() ? kPacketKey : kPacketNonKey; }
 class Channels {
  public:
   explicit Channels(int count) : m_count(count) {
-    m_ctrl.SetMessageTarget(&m_messages);
-    EXPECT_TRUE(m_ctrl.CreateChannels());
+    m_host.SetMessageTarget(&m_messages);
+    EXPECT_TRUE(m_host.InitQueues(8u << 20, 256u << 10, 2u << 20, 16u << 10, true));
     for (int c = 0; c < kChannelCount; ++c) {
       m_surfaces.push_back(std::make_unique<CHeadlessSurface>(&ReadFrameNumber, 0));
-      m_ctrl.SetChannelSurface(c, m_surfaces.back().get());
-      m_ctrl.m_switches[std::size_t(c)].audioOn = false;
-      m_ctrl.m_switches[std::size_t(c)].videoOn = c < count;
-      EXPECT_TRUE(m_ctrl.VideoQueue(c)->Init(8u << 20, 256u << 10, true));
-      EXPECT_TRUE(m_ctrl.AudioQueue(c)->Init(2u << 20, 16u << 10, true));
+      m_threads[std::size_t(c)] = std::make_unique<CVideoCtx>(&m_host, c);
+      Thread(c).SetSurface(m_surfaces.back().get());
+      m_host.m_switches[std::size_t(c)].audioOn = false;
+      m_host.m_switches[std::size_t(c)].videoOn = c < count;
       m_cursor[std::size_t(c)] = MediaPacket{};
-      m_ctrl.VideoQueue(c)->Flush(&m_cursor[std::size_t(c)]);
+      m_host.VideoQueue(c)->Flush(&m_cursor[std::size_t(c)]);
     }
-    m_ctrl.m_playing = true;
+    m_host.m_playing = true;
   }
   ~Channels() { Stop(); }
 
-  bool Start() { return m_ctrl.StartChannelThreads(); }
+  bool Start() {
+    m_host.Pacing().Start();
+    for (auto& t : m_threads)
+      if (!t->Start()) return false;
+    return true;
+  }
   void Stop() {
-    m_ctrl.m_playing = false;
-    m_ctrl.ReleaseQueues();
-    m_ctrl.StopChannelThreads(10000);
+    m_host.m_playing = false;
+    m_host.ReleaseQueues();
+    for (auto& t : m_threads) t->Stop(10000);
+    m_host.Pacing().StopRun();
+  }
+  CVideoCtx& Thread(int c) { return *m_threads[std::size_t(c)]; }
+  // In place of the channel's surface, before the start.
+  void SetSurface(int c, std::unique_ptr<CHeadlessSurface> surface) {
+    m_surfaces[std::size_t(c)] = std::move(surface);
+    Thread(c).SetSurface(m_surfaces[std::size_t(c)].get());
   }
 
   // Queues one record as the source would: bytes into the ring, then the record.
   void Queue(int c, int type, const std::uint8_t* bytes, std::size_t n, std::int64_t time, double speed) {
-    CVBuffer2& q = *m_ctrl.VideoQueue(c);
+    CVBuffer2& q = *m_host.VideoQueue(c);
     MediaPacket& cursor = m_cursor[std::size_t(c)];
     cursor.size = 0;
     std::uint8_t* at = nullptr;
@@ -104,7 +115,7 @@ class Channels {
     }
   }
   void QueueEnd(int c, double speed) {
-    CVBuffer2& q = *m_ctrl.VideoQueue(c);
+    CVBuffer2& q = *m_host.VideoQueue(c);
     MediaPacket& cursor = m_cursor[std::size_t(c)];
     cursor.size = 0;
     cursor.type = kPacketEnd;
@@ -118,15 +129,11 @@ class Channels {
     return f;
   }
   bool WaitForPictures(int c, int n, int timeoutMs = 20000) const {
-    for (int i = 0; i < timeoutMs / 5; ++i) {
-      if (m_surfaces[std::size_t(c)]->PresentCount() >= n) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
+    return PollUntil([&] { return m_surfaces[std::size_t(c)]->PresentCount() >= n; }, timeoutMs);
   }
 
-  CNlpCtrl m_ctrl;
   RecordingMessageTarget m_messages;
+  FakeEngineHost m_host;
   std::vector<std::unique_ptr<CHeadlessSurface>> m_surfaces;
   // The stream time between pictures, which the pacers follow.
   std::int64_t m_usPerPicture = 40000;
@@ -134,6 +141,8 @@ class Channels {
  private:
   int m_count;
   std::array<MediaPacket, kChannelCount> m_cursor{};
+  // Last: they present to the surfaces and call into the host until they are gone.
+  std::array<std::unique_ptr<CVideoCtx>, kChannelCount> m_threads;
 };
 
 std::vector<int> Range(int from, int to, int step = 1) {
@@ -158,11 +167,11 @@ TEST(VideoThread, PlaysEveryPictureInOrderAndEndsWithTheLast) {
   EXPECT_EQ(run.m_messages.Count(WM_DATA_END, 0), 1);
   EXPECT_EQ(run.m_messages.Count(WM_DATA_END, 1), 1);
   EXPECT_EQ(run.m_messages.Count(WM_VIDEO_SIZE_CHANGED, 0), 1);
-  EXPECT_EQ(run.m_ctrl.VideoThread(0)->Width(), 320);
-  EXPECT_FALSE(run.m_ctrl.VideoThread(0)->IsBlank());
-  EXPECT_TRUE(run.m_ctrl.VideoThread(2)->IsBlank()) << "video off";
+  EXPECT_EQ(run.Thread(0).Width(), 320);
+  EXPECT_FALSE(run.Thread(0).IsBlank());
+  EXPECT_TRUE(run.Thread(2).IsBlank()) << "video off";
   EXPECT_EQ(run.m_surfaces[0]->Records().back().streamTime, 1000000 + 39 * 40000);
-  EXPECT_EQ(run.m_ctrl.m_counters[0].picturesPerGroup, 9);
+  EXPECT_EQ(run.m_host.m_counters[0].picturesPerGroup, 9);
 }
 
 TEST(VideoThread, FastRatesShowKeyPicturesOnly) {
@@ -175,7 +184,7 @@ TEST(VideoThread, FastRatesShowKeyPicturesOnly) {
   };
   for (const Case& c : cases) {
     Channels run(1);
-    run.m_ctrl.m_speed = c.speed;
+    run.m_host.m_speed = c.speed;
     ASSERT_TRUE(run.Start());
     run.QueuePictures(0, 0, 39, c.speed, 5);
     run.QueueEnd(0, c.speed);
@@ -189,7 +198,7 @@ TEST(VideoThread, FastRatesShowKeyPicturesOnly) {
 
 TEST(VideoThread, BackwardShowsEachGroupLastPictureFirst) {
   Channels run(1);
-  run.m_ctrl.m_speed = -1.0;
+  run.m_host.m_speed = -1.0;
   ASSERT_TRUE(run.Start());
   // The source queues whole groups, latest first.
   for (int g = 3; g >= 0; --g) run.QueuePictures(0, g * 10, g * 10 + 9, -1.0);
@@ -212,7 +221,7 @@ TEST(VideoThread, BackwardShowsEveryPictureOfGroupsLongerThanTheStore) {
   ASSERT_GT(std::size_t(kGop) * I420Bytes(1280, 720), CBackwardStore::kDefaultLimit);
   Channels run(1);
   run.m_usPerPicture = 4000;  // ten times the recorded pace, for a short test
-  run.m_ctrl.m_speed = -1.0;
+  run.m_host.m_speed = -1.0;
   ASSERT_TRUE(run.Start());
   for (int g = kPictures / kGop - 1; g >= 0; --g) run.QueueNals(0, nals, g * kGop, g * kGop + kGop - 1, -1.0);
   run.QueueEnd(0, -1.0);
@@ -225,18 +234,18 @@ TEST(VideoThread, APictureOfTheOldPlaceShownAfterATurnAndSeekHoldsNothingBack) {
   // The user turns backward and seeks while the first picture is decoded:
   // here when its size is announced (on the video thread, before it is shown).
   struct TurnOnSize : RecordingMessageTarget {
-    CNlpCtrl* ctrl = nullptr;
+    RunFields* run = nullptr;
     void Post(EngineMessage m) override {
       if (m.code == WM_VIDEO_SIZE_CHANGED) {
-        ctrl->m_speed = -1.0;
-        ctrl->m_seeks.fetch_add(1);  // a seek the source has already served
+        run->m_speed = -1.0;
+        run->m_seeks.fetch_add(1);  // a seek the source has already served
       }
       RecordingMessageTarget::Post(std::move(m));
     }
   } target;
   Channels run(1);
-  target.ctrl = &run.m_ctrl;
-  run.m_ctrl.SetMessageTarget(&target);
+  target.run = &run.m_host;
+  run.m_host.SetMessageTarget(&target);
   ASSERT_TRUE(run.Start());
   run.QueuePictures(0, 0, 0, 1.0);
   ASSERT_TRUE(run.WaitForPictures(0, 1));
@@ -251,14 +260,14 @@ TEST(VideoThread, APictureOfTheOldPlaceShownAfterATurnAndSeekHoldsNothingBack) {
 
 TEST(VideoThread, AStepShowsOnePictureAndPauses) {
   Channels run(1);
-  run.m_ctrl.m_speed = 1.1;
+  run.m_host.m_speed = 1.1;
   ASSERT_TRUE(run.Start());
   run.QueuePictures(0, 0, 9, 1.1);
   ASSERT_TRUE(run.WaitForPictures(0, 1));
   std::this_thread::sleep_for(std::chrono::milliseconds(150));
   EXPECT_EQ(run.Frames(0), std::vector<int>{0});
-  EXPECT_TRUE(run.m_ctrl.m_pause);
-  run.m_ctrl.m_pause = false;  // the next step
+  EXPECT_TRUE(run.m_host.m_pause);
+  run.m_host.m_pause = false;  // the next step
   ASSERT_TRUE(run.WaitForPictures(0, 2));
   EXPECT_EQ(run.Frames(0), (std::vector<int>{0, 1}));
 }
@@ -311,7 +320,7 @@ TEST(VideoThread, FastRatesAnnounceTrailersByTheirPictureCounts) {
   const std::uint8_t pps[] = {0, 0, 0, 1, 0x68, 0xCE, 0x3C, 0x80};
   for (const Case& c : cases) {
     Channels run(1);
-    run.m_ctrl.m_speed = c.speed;
+    run.m_host.m_speed = c.speed;
     ASSERT_TRUE(run.Start());
     auto queueNonKey = [&](int n) {
       for (int i = 0; i < n; ++i) run.Queue(0, kPacketNonKey, nonKey, sizeof nonKey, kBaseTime, c.speed);
@@ -340,9 +349,8 @@ TEST(VideoThread, FastRatesAnnounceTrailersByTheirPictureCounts) {
 
 TEST(VideoThread, DrawsTheSpeedLabelOnThePicture) {
   Channels run(1);
-  run.m_ctrl.m_speed = 2;
-  run.m_surfaces[0] = std::make_unique<CHeadlessSurface>(nullptr, 4);
-  run.m_ctrl.SetChannelSurface(0, run.m_surfaces[0].get());
+  run.m_host.m_speed = 2;
+  run.SetSurface(0, std::make_unique<CHeadlessSurface>(nullptr, 4));
   ASSERT_TRUE(run.Start());
   run.QueuePictures(0, 0, 19, 2);
   ASSERT_TRUE(run.WaitForPictures(0, 1));

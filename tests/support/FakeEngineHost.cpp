@@ -1,6 +1,5 @@
 #include "tests/support/FakeEngineHost.h"
 
-
 FakeEngineHost::FakeEngineHost() {
   for (int c = 0; c < kChannelCount; ++c) {
     const std::size_t i = std::size_t(c);
@@ -26,6 +25,26 @@ bool FakeEngineHost::InitQueues(std::size_t videoRing, std::uint32_t videoMaxPac
 void FakeEngineHost::ReleaseQueues() {
   for (auto& q : m_video) q->Release();
   for (auto& q : m_audio) q->Release();
+}
+
+void FakeEngineHost::PostToUi(unsigned code, std::int64_t lParam) {
+  if (EngineMessageTarget* target = m_target.load()) target->Post(EngineMessage{code, nullptr, lParam, {}});
+}
+
+void FakeEngineHost::PostPathToUi(unsigned code, std::string path) {
+  if (EngineMessageTarget* target = m_target.load()) target->Post(EngineMessage{code, nullptr, 0, std::move(path)});
+}
+
+std::array<CFpsCtrl*, kChannelCount> FakeEngineHost::PacerList() const {
+  std::array<CFpsCtrl*, kChannelCount> pacers{};
+  for (std::size_t c = 0; c < kChannelCount; ++c) pacers[c] = m_pacers[c].get();
+  return pacers;
+}
+
+void FakeEngineHost::SetAllRates(double speed) { m_pacing.SetAllRates(speed, PacerList()); }
+
+void FakeEngineHost::PaceChannels(int channel, StreamMicros streamTime, double frameRate) {
+  m_pacing.Pace(channel, streamTime, frameRate, PacerList());
 }
 
 void FakeEngineHost::PauseAfterStep(unsigned answered) {

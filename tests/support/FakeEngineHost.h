@@ -1,14 +1,17 @@
 #pragma once
 // A small engine for one stage under test: the run's fields and every
-// channel's queues, export writers and pacers. No controller, no other
-// stage's threads: calls that would reach another stage or the user
-// interface do nothing.
+// channel's queues, export writers and pacers, and the pacing across the
+// channels. No controller, no other stage's threads: calls that would reach
+// another stage do nothing; news for the user interface goes to the message
+// target, if one is set.
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
 
+#include "engine/controller/EngineMessages.h"
 #include "engine/export/ExportJob.h"
 #include "engine/export/RecordCtx.h"
 #include "engine/present/ChannelPacing.h"
@@ -27,10 +30,12 @@ class FakeEngineHost : public CEngineHost {
   [[nodiscard]] bool InitQueues(std::size_t videoRing, std::uint32_t videoMaxPacket, std::size_t audioRing,
                                 std::uint32_t audioMaxPacket, bool blocking);
   void ReleaseQueues();
+  // Set before the stage's threads start; it outlives them.
+  void SetMessageTarget(EngineMessageTarget* target) { m_target.store(target); }
 
-
-  void PostToUi(unsigned, std::int64_t) override {}
-  void PostPathToUi(unsigned, std::string) override {}
+  // Posted without a controller.
+  void PostToUi(unsigned code, std::int64_t lParam) override;
+  void PostPathToUi(unsigned code, std::string path) override;
   CVBuffer2* VideoQueue(int channel) const override { return m_video[std::size_t(channel)].get(); }
   CABuffer2* AudioQueue(int channel) const override { return m_audio[std::size_t(channel)].get(); }
   CRecordCtx& RecordCtx(int channel) override { return *m_record[std::size_t(channel)]; }
@@ -39,9 +44,8 @@ class FakeEngineHost : public CEngineHost {
   CropRect Crop(int) const override { return {}; }
   CFpsCtrl& Pacer(int channel) override { return *m_pacers[std::size_t(channel)]; }
   CChannelPacing& Pacing() override { return m_pacing; }
-  // One stage runs: there are no other channels to pace against.
-  void SetAllRates(double) override {}
-  void PaceChannels(int, StreamMicros, double) override {}
+  void SetAllRates(double speed) override;
+  void PaceChannels(int channel, StreamMicros streamTime, double frameRate) override;
   void WriteExportAudio(int, const MediaPacket&) override {}
   void HoldAudio(int, bool) override {}
   void PauseAfterStep(unsigned answered) override;
@@ -59,11 +63,14 @@ class FakeEngineHost : public CEngineHost {
   std::string ExportTarget() const override { return {}; }
 
  private:
+  std::array<CFpsCtrl*, kChannelCount> PacerList() const;
+
   std::array<std::unique_ptr<CVBuffer2>, kChannelCount> m_video;
   std::array<std::unique_ptr<CABuffer2>, kChannelCount> m_audio;
   std::array<std::unique_ptr<CRecordCtx>, kChannelCount> m_record;
   std::array<std::unique_ptr<CFpsCtrl>, kChannelCount> m_pacers;
   CChannelPacing m_pacing;
+  std::atomic<EngineMessageTarget*> m_target{nullptr};
   CExportJob m_exportJob;
   COsdSettings m_osd;
 
