@@ -30,17 +30,20 @@ OpenTemporaries& Open() {
   static OpenTemporaries open;
   return open;
 }
-void Register(const std::string& path) {
+// False when the path is one of this process's already.
+bool Register(const std::string& path) {
   std::lock_guard<std::mutex> guard(Open().lock);
-  Open().paths.insert(path);
+  return Open().paths.insert(path).second;
 }
 void Unregister(const std::string& path) {
   std::lock_guard<std::mutex> guard(Open().lock);
   Open().paths.erase(path);
 }
-bool IsOpenHere(const std::string& path) {
+// Under the registry's lock, so that no write of this process can take the
+// name between the look and the removal.
+void RemoveUnlessOpenHere(const std::string& path) {
   std::lock_guard<std::mutex> guard(Open().lock);
-  return Open().paths.count(path) != 0;
+  if (Open().paths.count(path) == 0) ::unlink(path.c_str());
 }
 
 std::string NameOf(const std::string& path) {
@@ -89,7 +92,10 @@ void RemoveStaleTemporaries(const std::string& folder) {
     const long writer = WriterOf(entry->d_name);
     if (writer == 0) continue;
     const std::string path = (folder == "/" ? "" : folder) + "/" + entry->d_name;
-    if (writer == self ? !IsOpenHere(path) : !ProcessAlive(writer)) ::unlink(path.c_str());
+    if (writer == self)
+      RemoveUnlessOpenHere(path);
+    else if (!ProcessAlive(writer))
+      ::unlink(path.c_str());
   }
   ::closedir(dir);
 }
@@ -139,16 +145,19 @@ bool AtomicFile::Create(const std::string& finalPath) {
   m_operation = "";
   int error = EEXIST;
   // New and never through a link: a name someone else placed is skipped.
+  // Each name is registered before it exists: another thread cleaning the
+  // folder in between would otherwise take the new file for a stale one.
   for (int attempt = 0; attempt < kNameAttempts && m_fd < 0 && error == EEXIST; ++attempt) {
     m_temp = TemporaryPathFor(finalPath, attempt);
+    if (!Register(m_temp)) continue;  // error stays EEXIST: the next name
     m_fd = ::open(m_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     error = m_fd < 0 ? errno : 0;
+    if (m_fd < 0) Unregister(m_temp);
   }
   if (m_fd < 0) {
     m_temp.clear();
     return Fail(error, "create");
   }
-  Register(m_temp);
   RemoveStaleTemporaries(FolderOf(m_temp));
   m_buffer.reserve(kBufferBytes);
   return true;

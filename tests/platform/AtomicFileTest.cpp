@@ -6,10 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "tests/support/TempDir.h"
 
@@ -133,6 +137,34 @@ TEST(AtomicFile, TemporaryFilesOfRunningWritesAreKept) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other process's file was kept";
   EXPECT_EQ(dir.Entries(), (std::set<std::string>{"other.avi", "trip.avi", "trip.srt"}));
   EXPECT_EQ(Text(dir.File("trip.avi")), "part");
+}
+
+// Threads writing side by side into one folder (the channels of an export):
+// each write's cleaning of the folder leaves the others' new files alone,
+// and two writes of one name in this process take different temporary names.
+TEST(AtomicFile, WritesOnManyThreadsInOneFolderAllSucceed) {
+  TempDir dir;
+  constexpr int kThreads = 8, kFiles = 150;
+  std::atomic<int> failed{0};
+  std::string firstError;
+  std::mutex errorLock;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kFiles; ++i) {
+        // Half the threads write one shared name over and over.
+        const std::string name = t % 2 ? "shared.srt" : "t" + std::to_string(t) + "-" + std::to_string(i) + ".avi";
+        AtomicFile file;
+        if (file.Create(dir.File(name)) && file.Write("x", 1) && file.Commit()) continue;
+        if (failed.fetch_add(1) == 0) {
+          std::lock_guard<std::mutex> lock(errorLock);
+          firstError = file.LastError();
+        }
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(failed.load(), 0) << firstError;
+  EXPECT_EQ(dir.Entries().size(), std::size_t(kThreads / 2 * kFiles + 1)) << "no temporary file left";
 }
 
 // A replaced file keeps its permissions; a write that cannot be renamed into
