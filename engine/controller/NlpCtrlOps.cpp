@@ -254,8 +254,13 @@ void CNlpCtrl::WriteExportAudio(int channel, const MediaPacket& sound) {
 }
 
 void CNlpCtrl::CloseExportWriters(bool completed) {
+  // Disarmed first: a write that comes after its writer closed (from a
+  // source or cutter still finishing after a timed-out stop) must not
+  // begin a new part.
+  const bool armed = m_exportArmed.exchange(false);
+  m_exportJob.Disarm();
   for (int c = 0; c < kChannelCount; ++c) RecordCtx(c).Close();
-  if (!m_exportArmed.exchange(false)) return;
+  if (!armed) return;
   RunResult r{RunKind::Export, RunState::Completed, {}};
   const int parts = m_exportJob.PartsWritten();
   if (m_exportJob.Failed()) {
@@ -269,7 +274,6 @@ void CNlpCtrl::CloseExportWriters(bool completed) {
     r.state = RunState::Failed;
     r.message = "Nothing was exported: the chosen time holds no pictures";
   }
-  m_exportJob.Disarm();
   SettleRun(r);
 }
 

@@ -21,6 +21,10 @@ constexpr std::uint32_t kInterleaved = 0x100;
 constexpr std::uint32_t kVideoChunk = Tag("00dc");
 constexpr std::uint32_t kAudioChunk = Tag("01wb");
 constexpr int kAudioRate = 8000;
+// The file goes to the disk in steps of this size while it is written, so
+// the sync at its close waits for little and the dirty pages of a long
+// export stay few.
+constexpr std::int64_t kWritebackBytes = 8 << 20;
 
 class LeWriter {
  public:
@@ -78,6 +82,7 @@ void CAviFile::Reset() {
   m_videoSamples = m_audioSamples = 0;
   m_maxVideoChunk = m_maxAudioChunk = 0;
   m_videoBytes = 0;
+  m_writtenBack = 0;
   m_index.clear();
 }
 
@@ -113,6 +118,10 @@ bool CAviFile::WriteChunk(std::uint32_t id, const void* data, std::size_t length
   static const std::uint8_t pad = 0;
   if (!m_file.Write(head, 8) || !m_file.Write(data, length) || ((length & 1) && !m_file.Write(&pad, 1))) return false;
   m_index.push_back({id, flags, std::uint32_t(at - (kMoviListOffset + 8)), size});
+  if (m_file.Size() - m_writtenBack >= kWritebackBytes) {
+    m_file.StartWriteback(m_writtenBack, m_file.Size() - m_writtenBack);
+    m_writtenBack = m_file.Size();
+  }
   return true;
 }
 

@@ -66,5 +66,6 @@ class CAviFile {
   std::uint32_t m_maxVideoChunk = 0;
   std::uint32_t m_maxAudioChunk = 0;
   std::uint64_t m_videoBytes = 0;
+  std::int64_t m_writtenBack = 0;  // bytes handed to the disk's writeback so far
   std::vector<IndexEntry> m_index;
 };

@@ -1,8 +1,9 @@
 #pragma once
 // One AVI export as the eight channel writers share it: the name prefix, the
 // units of the subtitles and table, whether it runs, and the first failure.
-// Arm and Disarm come from the controlling thread while no source runs; the
-// writers read the rest on the source thread.
+// Arm comes from the controlling thread while no source runs, Disarm from
+// the thread that closes the writers; the writers read the rest on their
+// channels' export threads, side by side.
 
 #include <atomic>
 #include <mutex>

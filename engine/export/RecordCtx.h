@@ -10,9 +10,10 @@
 // its files or none; a failed write ends the whole export (the controller's
 // export job records why) and removes the part that was being written.
 //
-// Called by the source thread while an export runs (and by the audio thread
-// through the controller); Close also from the controlling thread. Every
-// call takes the writer's own lock.
+// Called by the channel's export thread while an export runs (and by the
+// audio thread through the controller); Close also from the source and the
+// controlling thread. The eight writers run side by side; every call takes
+// the writer's own lock.
 
 #include <atomic>
 #include <cstdint>

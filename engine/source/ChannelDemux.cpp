@@ -118,8 +118,11 @@ bool CChannelDemux::CutForward(const DemuxChunk& chunk, bool exporting) {
 
   std::uint8_t* p = m_cursor.data + m_scanned;
   std::uint8_t* const end = m_cursor.data + m_filled;
-  while (end - p >= kHeaderLookahead && KeepGoing()) {
+  // The stop is looked at once a record, not at every word of the scan:
+  // that check cost more than the scan itself.
+  while (end - p >= kHeaderLookahead) {
     if (IsRecordHeader(p)) {
+      if (!KeepGoing()) break;
       Complete(p, chunk, exporting);
       m_pastEnd = m_pastEnd || chunk.pastRangeEnd;
       m_cursor.type = RecordPacketType(p[3], p[4]);

@@ -10,7 +10,8 @@
 // group of pictures are queued once its key pictures have been read, so the
 // video queue receives whole groups, latest group first.
 //
-// Used by the source thread only.
+// Used by one thread at a time: the source thread, or during an AVI export
+// the channel's cutter (CExportCutCtx), between its start and stop.
 
 #include <atomic>
 #include <cstdint>

@@ -145,6 +145,7 @@ void CSourceBoxCtx::Stop(int timeoutMs) {
 }
 
 void CSourceBoxCtx::ClearRun() {
+  m_cutters.Stop();
   FinishBackup(false);  // also forgets the start and the range
   m_entry = nullptr;
   m_backupOrExport.store(false);
@@ -199,7 +200,22 @@ void CSourceBoxCtx::SetupChannels() {
 
 void CSourceBoxCtx::ResetChannels(bool dropWaiting) {
   const double speed = IsPlayRun() ? m_host->m_speed.load() : 1.0;
-  for (CChannelDemux& d : m_demux) d.Reset(speed, dropWaiting);
+  for (int c = 0; c < kChannelCount; ++c) ResetChannel(c, speed, dropWaiting);
+}
+
+void CSourceBoxCtx::ResetChannel(int channel, double speed, bool dropWaiting) {
+  // During an export the channel's cutter owns its demux: the reset takes
+  // its place among the chunks queued before it.
+  if (m_cutters.Running())
+    (void)m_cutters.QueueReset(channel, dropWaiting);  // false only when the source stops
+  else
+    m_demux[std::size_t(channel)].Reset(speed, dropWaiting);
+}
+
+CSourceBoxCtx::WalkEnd CSourceBoxCtx::FinishCutting(WalkEnd end) {
+  const bool cut = end == WalkEnd::Stopped || m_cutters.CloseWriters();
+  m_cutters.Stop();
+  return cut ? end : WalkEnd::Stopped;
 }
 
 int CSourceBoxCtx::Run() {
@@ -213,11 +229,15 @@ int CSourceBoxCtx::Run() {
   m_keyWalk.Forget();
   m_passedOver = m_landed = false;
   const bool play = IsPlayRun();
+  const bool exporting = !play && !IsRawBackup();
+  if (exporting && !m_cutters.Start(m_demux, m_host, this))
+    m_host->ExportJob().Fail("The export cannot be started: its writing threads cannot be made");
   std::vector<const LoadedEntry*> list =
       IsRawBackup() ? BackupBlocksOf(m_host->Description().path) : PlayListCopy();
   Cursor at = StartCursor(list);
   for (;;) {
-    const WalkEnd end = WalkList(&list, &at);
+    WalkEnd end = WalkList(&list, &at);
+    if (exporting) end = FinishCutting(end);
     if (end == WalkEnd::Stopped) {
       ClearRun();
       break;
@@ -401,6 +421,8 @@ bool CSourceBoxCtx::UseChunk(const ChunkTrailer& stored, WalkEnd* end) {
     // predecessor's end, and its chunks may be a later recording's).
     if (m_rangeEnd && time > m_rangeEnd) return UseChunkPastRangeEnd(trailer, time, end);
     if (m_rangeStart && time < m_rangeStart) return true;
+    // A failed export keeps nothing: reading on would only make the user wait.
+    if (m_host->ExportJob().Failed()) return false;
   }
   int sampleIndex = -1;
   UseTrailer(&trailer, time, &sampleIndex);
@@ -426,8 +448,7 @@ bool CSourceBoxCtx::UseChunk(const ChunkTrailer& stored, WalkEnd* end) {
   const int c = trailer.channel;
   if (c >= kChannelCount) return true;
   if (trailer.noPicture) {
-    const double speed = IsPlayRun() ? m_host->m_speed.load() : 1.0;
-    m_demux[std::size_t(c)].Reset(speed, false);
+    ResetChannel(c, IsPlayRun() ? m_host->m_speed.load() : 1.0, false);
     m_host->DropPicture(c);
     if (IsPlayRun() && !m_hidden[std::size_t(c)]) {
       m_hidden[std::size_t(c)] = true;
@@ -514,6 +535,7 @@ bool CSourceBoxCtx::FeedChunk(const ChunkTrailer& trailer, TimeSeconds time, int
   packet.speed = chunk.speed;
   packet.time = CardSeconds(time);
   packet.aux = trailer.chunkSeq;
+  if (m_cutters.Running()) return m_cutters.QueueChunk(int(c), chunk) && KeepWalking();
   return m_demux[c].Feed(chunk, !play, play ? &packet : nullptr);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The engine's one source: reads a card or a raw backup file chunk by chunk
 // along its list of blocks and, by run, cuts each chunk's stream into the
-// eight channels' queues (play), hands the records to the channels' export
-// writers (AVI export), or copies whole chunks into a ".sd" file (raw
+// eight channels' queues (play), hands each channel's chunks to its export
+// cutter, which cuts them into the channel's writer (AVI export, one thread
+// a channel: CExportCutters), or copies whole chunks into a ".sd" file (raw
 // backup). Only chunks of the listed blocks are used (their trailers carry
 // the block's sequence numbers); a seek walks to the chunk of the target
 // time; backward play queues whole groups of pictures, latest first.
@@ -23,6 +24,7 @@
 #include "engine/run/RunResult.h"
 #include "engine/export/BackupWriter.h"
 #include "engine/source/ChannelDemux.h"
+#include "engine/source/ExportCutters.h"
 #include "engine/source/GsensorLists.h"
 #include "engine/source/KeyPictureWalk.h"
 #include "engine/storage/CardIndex.h"
@@ -140,6 +142,10 @@ class CSourceBoxCtx : public CSourceCtx {
   void UseTrailer(ChunkTrailer* trailer, TimeSeconds time, int* sampleIndex);
   bool FeedChunk(const ChunkTrailer& trailer, TimeSeconds time, int sampleIndex, bool pastRangeEnd = false);
   void ResetChannels(bool dropWaiting);
+  void ResetChannel(int channel, double speed, bool dropWaiting);
+  // An export's end: waits for the cutters to cut what they hold and close
+  // their writers (a stop during the wait makes it Stopped), then stops them.
+  WalkEnd FinishCutting(WalkEnd end);
   void ClearRun();
   bool IsPlayRun() const { return !m_backupOrExport.load(); }
   bool IsRawBackup() const { return !m_backupList.empty(); }
@@ -164,7 +170,8 @@ class CSourceBoxCtx : public CSourceCtx {
   CChunkWindow m_window;  // source thread: the chunks around m_chunk
   ChunkTrailer m_currentTrailer{};
   char m_carriedText[kTrailerTextSize] = {};
-  std::array<CChannelDemux, 8> m_demux;
+  std::array<CChannelDemux, 8> m_demux;  // each channel's cutter's while an export runs
+  CExportCutters m_cutters;
   std::array<bool, 8> m_hidden{};
   std::int64_t m_lastSeq = -1;
   unsigned m_fedChannels = 0;   // bit c: channel c was fed in this run

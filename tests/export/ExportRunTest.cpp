@@ -290,6 +290,7 @@ TEST(ExportRun, AFullFileSystemEndsWithAReportedErrorAndNoFileThatLooksWhole) {
   const RunResult r = EngGetRunResult(engine.ctrl);
   EXPECT_EQ(r.state, RunState::Failed);
   EXPECT_NE(r.message.find("No space left"), std::string::npos) << r.message;
+  EXPECT_LT(engine.messages.Count(WM_TRAILER_READY), 2 * 640) << "the reading stops once the export has failed";
   EngStop(engine.ctrl);
   EXPECT_TRUE(FilesIn(small.path()).empty()) << "no part, subtitles or table left behind";
 }

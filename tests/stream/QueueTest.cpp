@@ -4,8 +4,10 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "engine/queues/ABuffer2.h"
+#include "engine/queues/SlotQueue.h"
 #include "engine/queues/VBuffer2.h"
 #include "engine/thread/MyThread.h"
 #include "tests/support/PollUntil.h"
@@ -290,4 +292,70 @@ TEST(QueueTest, TrailerPacketsAreCopiesAndEndPacketsNeedNoPayload) {
   ASSERT_TRUE(q.Pop(&p));
   EXPECT_EQ(p.type, kPacketEnd);
   EXPECT_EQ(p.data, nullptr);
+}
+
+// A small queue that wakes each side only after several items: every item
+// still arrives once and in order, no wait runs out while the other side is
+// busy (a lost wake would end one at its deadline), and the producer's wait
+// for the emptying sees the consumer's last pop.
+TEST(QueueTest, SlotQueueHandsOverEveryItemInOrderThroughBatchedWakes) {
+  CSlotQueue<int> q;
+  ASSERT_TRUE(q.Init(4, 3));
+  constexpr int kItems = 2000;
+  std::vector<int> got;
+  std::atomic<int> lateReads{0};
+  std::thread consumer([&] {
+    while (int(got.size()) < kItems) {
+      const int* item = q.Readable(kPollDeadlineMs);
+      if (!item) {
+        ++lateReads;
+        return;
+      }
+      got.push_back(*item);
+      q.Pop();
+    }
+  });
+  int lateWrites = 0;
+  for (int i = 0; i < kItems; ++i) {
+    int* slot = q.Writable(kPollDeadlineMs);
+    if (!slot) {
+      ++lateWrites;
+      break;
+    }
+    *slot = i;
+    q.Push();
+  }
+  EXPECT_TRUE(q.WaitEmpty(kPollDeadlineMs)) << "the last items are taken though fewer than three wait";
+  consumer.join();
+  EXPECT_EQ(lateWrites + lateReads.load(), 0);
+  ASSERT_EQ(int(got.size()), kItems);
+  for (int i = 0; i < kItems; ++i) ASSERT_EQ(got[std::size_t(i)], i);
+}
+
+TEST(QueueTest, SlotQueueAbortEndsBothSidesWaitsAtOnce) {
+  CSlotQueue<int> q;
+  ASSERT_TRUE(q.Init(1));
+  *q.Writable(0) = 7;
+  q.Push();
+  std::atomic<bool> producerBack{false}, consumerBack{false};
+  std::thread producer([&] {
+    EXPECT_EQ(q.Writable(kPollDeadlineMs), nullptr) << "full: no slot until the abort";
+    producerBack = true;
+  });
+  CSlotQueue<int> empty;
+  ASSERT_TRUE(empty.Init(2));
+  std::thread consumer([&] {
+    EXPECT_EQ(empty.Readable(kPollDeadlineMs), nullptr);
+    consumerBack = true;
+  });
+  q.Abort();
+  empty.Abort();
+  EXPECT_TRUE(PollUntil([&] { return producerBack && consumerBack; }, kPollDeadlineMs / 2))
+      << "the waits end with the abort, not their time-outs";
+  producer.join();
+  consumer.join();
+  EXPECT_TRUE(q.Aborted());
+  EXPECT_EQ(q.Readable(0), nullptr) << "an aborted queue hands out nothing";
+  ASSERT_TRUE(q.Init(1));
+  EXPECT_NE(q.Writable(0), nullptr) << "Init clears the abort";
 }
