@@ -20,6 +20,8 @@ std::vector<TakenPacket> Others(const std::vector<TakenPacket>& packets) { retur
 
 }  // namespace
 
+// On a controller: it turns the source's hiding and showing of a window
+// into messages of its own.
 TEST_F(DamagedStreamTest, ForeignAndPicturelessChunksAreLeftOutAndThePictureWaitsForAKey) {
   StreamFixture f = SmallStreamFixture(20, 2, 0);
   FixtureBlock& block = f.card.blocks[0];
@@ -27,7 +29,7 @@ TEST_F(DamagedStreamTest, ForeignAndPicturelessChunksAreLeftOutAndThePictureWait
   block.chunks[9].seq = 9000;
   block.chunks[9].time -= 86400;
   block.chunks[25].noPicture = true;
-  SourceHarness h;
+  ControllerSourceHarness h;
   const auto entries = h.OpenBackup(WriteStreamBackup(f, m_dir, "damaged.sd"));
   ASSERT_EQ(entries.size(), 1u);
   ASSERT_TRUE(h.PlayToEnd(entries[0]));
@@ -47,31 +49,32 @@ TEST_F(DamagedStreamTest, ForeignAndPicturelessChunksAreLeftOutAndThePictureWait
     sound.insert(sound.end(), part.begin(), part.end());
   ExpectPackets(f, ch, h.Audio(2), sound, 1.0, true);
   // The window is hidden for the chunk without picture and shown with the next one.
-  EXPECT_EQ(h.ctrl.dropped[2].load(), 1);
+  EXPECT_EQ(h.host.dropped[2].load(), 1);
   EXPECT_EQ(h.messages.Count(WM_CHANNEL_HIDE, 2), 1);
   EXPECT_EQ(h.messages.Count(WM_CHANNEL_SHOW, 2), 1);
   const auto all = h.messages.Messages();
   const auto hide = std::find_if(all.begin(), all.end(), [](const EngineMessage& m) { return m.code == WM_CHANNEL_HIDE; });
   const auto show = std::find_if(all.begin(), all.end(), [](const EngineMessage& m) { return m.code == WM_CHANNEL_SHOW; });
   EXPECT_LT(hide, show);
-  EXPECT_EQ(hide->controller, &h.ctrl);
+  EXPECT_EQ(hide->controller, &h.host);
 }
 
+// On a controller: its path list passes over further copies of the file played.
 TEST_F(DamagedStreamTest, APathListIsPlayedFileAfterFileInOneRun) {
   const StreamFixture f = SmallStreamFixture(5, 0, 8);
   const std::string a = WriteStreamBackup(f, m_dir, "a.sd");
   const std::string b = m_dir.File("b.ts");  // a ".ts" file reads as a backup file
   std::string error;
   ASSERT_TRUE(WriteSdFile(f.card, b, false, &error)) << error;
-  SourceHarness h;
-  h.ctrl.ClearPaths();
-  for (const std::string& p : {a, a, b}) h.ctrl.AddPath(p);  // a second copy of a path is skipped
+  ControllerSourceHarness h;
+  h.host.ClearPaths();
+  for (const std::string& p : {a, a, b}) h.host.AddPath(p);  // a second copy of a path is skipped
   const auto entries = h.OpenBackup(a);
   ASSERT_EQ(entries.size(), 1u);
   ASSERT_TRUE(h.PlayToEnd(entries[0]));
   EXPECT_EQ(h.messages.Count(WM_DATA_END), 1);
-  EXPECT_EQ(h.ctrl.Description().path, b);
-  EXPECT_EQ(h.ctrl.Description().type, kSourceTsFile);
+  EXPECT_EQ(h.host.Description().path, b);
+  EXPECT_EQ(h.host.Description().type, kSourceTsFile);
   const FixtureChannel& ch = *f.Channel(0);
   EXPECT_EQ(SplitTrailers(h.Video(0)).trailers.size(), 2 * ch.chunks.size());
   // The second file's stream follows the first one's without a break.

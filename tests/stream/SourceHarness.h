@@ -1,7 +1,9 @@
 #pragma once
 // Drives the source thread the way a play, a seek or an export does, with a
 // consumer thread per channel that takes every packet off the channel's
-// queues and keeps a copy, and the engine's messages recorded.
+// queues and keeps a copy, and the engine's messages recorded. The source
+// runs on the small engine host; a test of what the controller makes of the
+// source's calls runs it on a controller instead.
 
 #include <gtest/gtest.h>
 
@@ -15,10 +17,12 @@
 #include <vector>
 
 #include "engine/controller/NlpCtrl.h"
-#include "tests/support/RecordingMessageTarget.h"
+#include "engine/source/SourceBoxCtx.h"
 #include "engine/storage/SourcePath.h"
 #include "platform/DiskRegistry.h"
+#include "tests/support/FakeEngineHost.h"
 #include "tests/support/PollUntil.h"
+#include "tests/support/RecordingMessageTarget.h"
 #include "tests/support/TempDir.h"
 #include "tools/fixture/StreamFixture.h"
 
@@ -69,6 +73,18 @@ class ChannelTaker : public CMyThread {
   std::vector<TakenPacket> m_videoTaken, m_audioTaken;  // guarded by m_lock
 };
 
+// The small engine host with a source of its own.
+class SourceHost : public FakeEngineHost {
+ public:
+  // Its queues are made with it.
+  [[nodiscard]] bool CreateChannels() { return true; }
+  CSourceBoxCtx& Source() { return m_source; }
+
+ private:
+  // Declared last, so destroyed first: its thread calls back into the host.
+  CSourceBoxCtx m_source{this};
+};
+
 // A controller that counts the hooks the source calls.
 class CountingCtrl : public CNlpCtrl {
  public:
@@ -78,38 +94,42 @@ class CountingCtrl : public CNlpCtrl {
   std::array<std::atomic<int>, kChannelCount> emptied{};
 };
 
-class SourceHarness {
+// Host: SourceHost or CountingCtrl.
+template <class Host>
+class BasicSourceHarness {
  public:
   static constexpr int kEndWaitMs = 120000;
 
-  SourceHarness() { ctrl.SetMessageTarget(&messages); }
-  ~SourceHarness() { Stop(); }
+  BasicSourceHarness() { host.SetMessageTarget(&messages); }
+  ~BasicSourceHarness() { Stop(); }
+
+  CSourceBoxCtx& Source() { return host.Source(); }
 
   // Opens a backup file and reads its index; the listed entries.
   std::vector<const LoadedEntry*> OpenBackup(const std::string& path) {
     SourceDescription d;
     d.path = path;
     d.type = ClassifySourcePath(path).type;
-    ctrl.SetDescription(d);
+    host.SetDescription(d);
     std::vector<const LoadedEntry*> entries;
-    for (const LoadedEntry* e = ctrl.Source().ReadCardIndex(); e; e = ctrl.Source().NextEntry(e)) entries.push_back(e);
+    for (const LoadedEntry* e = Source().ReadCardIndex(); e; e = Source().NextEntry(e)) entries.push_back(e);
     return entries;
   }
 
   // Queues sized as for a play (blocking) or an export (not), and a taker per channel.
   void PrepareQueues(bool blocking, std::size_t videoRing = kVideoRingBytes) {
-    ASSERT_TRUE(ctrl.CreateChannels());
+    ASSERT_TRUE(host.CreateChannels());
     for (int c = 0; c < kChannelCount; ++c) {
-      ASSERT_TRUE(ctrl.VideoQueue(c)->Init(videoRing, kVideoMaxPacket, blocking));
-      ASSERT_TRUE(ctrl.AudioQueue(c)->Init(kAudioRingBytes, kAudioMaxPacket, blocking));
+      ASSERT_TRUE(host.VideoQueue(c)->Init(videoRing, kVideoMaxPacket, blocking));
+      ASSERT_TRUE(host.AudioQueue(c)->Init(kAudioRingBytes, kAudioMaxPacket, blocking));
       // Sound waits for the taker, as for a channel without a sound device.
-      ctrl.AudioQueue(c)->SetNoDrop(true);
+      host.AudioQueue(c)->SetNoDrop(true);
     }
   }
 
   void StartTakers() {
     for (int c = 0; c < kChannelCount; ++c) {
-      takers[std::size_t(c)] = std::make_unique<ChannelTaker>(ctrl.VideoQueue(c), ctrl.AudioQueue(c));
+      takers[std::size_t(c)] = std::make_unique<ChannelTaker>(host.VideoQueue(c), host.AudioQueue(c));
       ASSERT_TRUE(takers[std::size_t(c)]->Start());
     }
   }
@@ -118,21 +138,21 @@ class SourceHarness {
   bool Play(const LoadedEntry* start, double speed = 1.0, TimeSeconds seek = 0, int eventIndex = 0) {
     PrepareQueues(true);
     StartTakers();
-    ctrl.m_speed.store(speed);
-    ctrl.m_playing.store(true);
-    ctrl.Source().ResetTrailerCount();
+    host.m_speed.store(speed);
+    host.m_playing.store(true);
+    Source().ResetTrailerCount();
     if (seek) {
-      ctrl.m_seekTarget.store(seek);
-      ctrl.Source().ResetAudio(false);
+      host.m_seekTarget.store(seek);
+      Source().ResetAudio(false);
     }
-    return ctrl.Source().SetStart(start, eventIndex) && ctrl.Source().Start();
+    return Source().SetStart(start, eventIndex) && Source().Start();
   }
 
   // An export of [from, to] into the channels' writers; no consumer on the queues.
   bool Export(const LoadedEntry* start, TimeSeconds from, TimeSeconds to, std::size_t videoRing) {
     PrepareQueues(false, videoRing);
-    ctrl.m_playing.store(true);
-    return ctrl.Source().SetRange(start, 0, from, to) && ctrl.Source().Start();
+    host.m_playing.store(true);
+    return Source().SetRange(start, 0, from, to) && Source().Start();
   }
 
   bool WaitForEnd() { return messages.WaitFor(WM_DATA_END, 1, kEndWaitMs); }
@@ -145,19 +165,20 @@ class SourceHarness {
     return true;
   }
 
-  // Lets the takers empty the queues, then stops everything in the controller's order.
+  // Lets the takers empty the queues.
   void Drain() {
     for (int c = 0; c < kChannelCount; ++c) {
-      if (!ctrl.VideoQueue(c)) return;
-      if (!PollUntil([&] { return ctrl.VideoQueue(c)->Count() <= 1 && ctrl.AudioQueue(c)->Count() <= 1; }))
+      if (!host.VideoQueue(c)) return;
+      if (!PollUntil([&] { return host.VideoQueue(c)->Count() <= 1 && host.AudioQueue(c)->Count() <= 1; }))
         ADD_FAILURE() << "channel " << c << "'s queues are not taken";
     }
   }
 
+  // Stops everything in the controller's order.
   void Stop() {
-    ctrl.m_playing.store(false);
-    ctrl.ReleaseQueues();
-    ctrl.Source().Stop(10000);
+    host.m_playing.store(false);
+    host.ReleaseQueues();
+    Source().Stop(10000);
     for (auto& t : takers)
       if (t) t->Stop(CMyThread::kWaitForever);
   }
@@ -167,10 +188,13 @@ class SourceHarness {
   }
   std::vector<TakenPacket> Audio(int c) const { return takers[std::size_t(c)]->Audio(); }
 
-  CountingCtrl ctrl;
   RecordingMessageTarget messages;
+  Host host;
   std::array<std::unique_ptr<ChannelTaker>, kChannelCount> takers;
 };
+
+using SourceHarness = BasicSourceHarness<SourceHost>;
+using ControllerSourceHarness = BasicSourceHarness<CountingCtrl>;
 
 // The demo recording as a backup file, written once per test program.
 inline const std::string& DemoBackupPath() {

@@ -20,14 +20,14 @@ TEST_F(WalkTest, ForwardPlayQueuesEveryChannelAsTheRecorderWroteIt) {
   ASSERT_TRUE(h.WaitForEnd());
   // The run's first trailer is the last trailer until a video thread shows one.
   ChunkTrailer last;
-  ASSERT_TRUE(h.ctrl.Source().GetLastTrailer(&last));
+  ASSERT_TRUE(h.Source().GetLastTrailer(&last));
   EXPECT_EQ(last.chunkSeq, 1u);
   EXPECT_EQ(last.sampleCount, 0);
   // At the end of its data the play waits for a seek: it is still the play from its start.
-  EXPECT_EQ(h.ctrl.Source().StartEntry(), entries[0]);
+  EXPECT_EQ(h.Source().StartEntry(), entries[0]);
   h.Drain();
   h.Stop();
-  EXPECT_EQ(h.ctrl.Source().StartEntry(), nullptr);
+  EXPECT_EQ(h.Source().StartEntry(), nullptr);
   EXPECT_EQ(h.messages.Count(WM_DATA_END), 1);
   EXPECT_EQ(h.messages.Count(WM_DATA_END, -1), 1);
   EXPECT_EQ(h.messages.Count(WM_TRAILER_READY), 0);  // announced by the video threads while playing
@@ -38,9 +38,9 @@ TEST_F(WalkTest, ForwardPlayQueuesEveryChannelAsTheRecorderWroteIt) {
     const auto want = ForwardVideo(ch, 0);
     ExpectPackets(m_demo, ch, video.others, want, 1.0);
     ExpectVehicleData(video.others, want);
-    ExpectTrailers(m_demo, ch, video.trailers, 0, 1, h.ctrl.Source());
+    ExpectTrailers(m_demo, ch, video.trailers, 0, 1, h.Source());
     ExpectPackets(m_demo, ch, h.Audio(ch.channel), ForwardSound(ch, 0), 1.0, true);
-    EXPECT_EQ(h.ctrl.m_counters[std::size_t(ch.channel)].bytes.load(), std::int64_t(ch.chunks.size()) * 16384);
+    EXPECT_EQ(h.host.m_counters[std::size_t(ch.channel)].bytes.load(), std::int64_t(ch.chunks.size()) * 16384);
   }
 }
 
@@ -51,7 +51,7 @@ TEST_F(WalkTest, BackwardPlayQueuesWholeGroupsLatestFirstAndNoSound) {
   // A seek past the end starts at the last chunk.
   ASSERT_TRUE(h.PlayToEnd(entries[2], -1.0, entries[2]->End() + 60));
   EXPECT_EQ(h.messages.Count(WM_DATA_END, -1), 1);
-  EXPECT_EQ(h.ctrl.m_seekTarget.load(), 0);
+  EXPECT_EQ(h.host.m_seekTarget.load(), 0);
   for (const FixtureChannel& ch : m_demo.channels) {
     Split video = SplitTrailers(h.Video(ch.channel));
     // Each chunk's own trailer once, its GPS text intact although later chunks were read after it.
@@ -88,7 +88,7 @@ TEST_F(WalkTest, SeekStartsAtTheTargetSecondAndSoundWaitsForAKeyPicture) {
   ASSERT_EQ(entries.size(), 3u);
   const TimeSeconds target = kMorning + 55;  // inside the second block
   ASSERT_TRUE(h.PlayToEnd(entries[0], 1.0, target));
-  EXPECT_EQ(h.ctrl.m_seekTarget.load(), 0);
+  EXPECT_EQ(h.host.m_seekTarget.load(), 0);
   const std::uint32_t firstSeq = FirstSeqAt(m_demo, target);
   const auto sound = SoundAfterSeek(m_demo, firstSeq);
   for (const FixtureChannel& ch : m_demo.channels) {
@@ -97,7 +97,7 @@ TEST_F(WalkTest, SeekStartsAtTheTargetSecondAndSoundWaitsForAKeyPicture) {
     ASSERT_EQ(m_demo.Chunk(ch.chunks[first]).time, target);
     ASSERT_LT(m_demo.Chunk(ch.chunks[first - 1]).time, target);
     const Split video = SplitTrailers(h.Video(ch.channel));
-    ExpectTrailers(m_demo, ch, video.trailers, first, firstSeq, h.ctrl.Source());
+    ExpectTrailers(m_demo, ch, video.trailers, first, firstSeq, h.Source());
     ExpectPackets(m_demo, ch, video.others, ForwardVideo(ch, first), 1.0);
     ExpectPackets(m_demo, ch, h.Audio(ch.channel), sound[std::size_t(ch.channel)], 1.0, true);
   }
@@ -113,7 +113,7 @@ TEST_F(WalkTest, SeekIntoAGapStopsAtTheNearerChunkThatExists) {
   ASSERT_EQ(entries.size(), 3u);
   // A minute before the second drive, more than ten after the first ended.
   ASSERT_TRUE(h.PlayToEnd(entries[0], 1.0, kLater - 60));
-  EXPECT_EQ(h.ctrl.m_seekTarget.load(), 0);
+  EXPECT_EQ(h.host.m_seekTarget.load(), 0);
   for (const FixtureChannel& ch : m_demo.channels) {
     const Split video = SplitTrailers(h.Video(ch.channel));
     const std::size_t first = FirstChunkAt(m_demo, ch, kLater);
@@ -172,11 +172,11 @@ TEST_F(WalkTest, ExportHandsTheRangeToTheWritersWithoutQueueing) {
   SourceHarness h;
   std::array<RecordingWriter*, kChannelCount> writers{};
   for (int c = 0; c < kChannelCount; ++c) {
-    auto w = std::make_unique<RecordingWriter>(&h.ctrl, c);
+    auto w = std::make_unique<RecordingWriter>(&h.host, c);
     writers[std::size_t(c)] = w.get();
-    h.ctrl.SetRecordCtx(c, std::move(w));
+    h.host.SetRecordCtx(c, std::move(w));
   }
-  h.ctrl.m_switches[3].exportAudio.store(false);
+  h.host.m_switches[3].exportAudio.store(false);
   const auto entries = h.OpenBackup(DemoBackupPath());
   ASSERT_EQ(entries.size(), 3u);
   // Across the first two blocks; a ring far smaller than the range, with nobody taking packets.
@@ -186,9 +186,9 @@ TEST_F(WalkTest, ExportHandsTheRangeToTheWritersWithoutQueueing) {
   h.Stop();
   EXPECT_EQ(h.messages.Count(WM_DATA_END, -1), 1);
   EXPECT_EQ(h.messages.Count(WM_TRAILER_READY), ChunksBetween(m_demo, from, to));  // one per chunk in the range
-  EXPECT_EQ(h.ctrl.m_counters[0].pictureTime.load().Count(), to);
+  EXPECT_EQ(h.host.m_counters[0].pictureTime.load().Count(), to);
   for (const FixtureChannel& ch : m_demo.channels) {
-    EXPECT_EQ(h.ctrl.VideoQueue(ch.channel)->Count(), 0);
+    EXPECT_EQ(h.host.VideoQueue(ch.channel)->Count(), 0);
     const RecordingWriter& w = *writers[std::size_t(ch.channel)];
     EXPECT_GE(w.closed, 1);
     std::vector<const RecordingWriter::Record*> frames, sound, vehicle;

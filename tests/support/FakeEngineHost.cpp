@@ -51,6 +51,10 @@ void FakeEngineHost::PauseAfterStep(unsigned answered) {
   if (m_resumes.load() == answered) m_pause.store(true);
 }
 
+void FakeEngineHost::CloseExportWriters(bool) {
+  for (auto& writer : m_record) writer->Close();
+}
+
 SourceDescription FakeEngineHost::Description() const {
   std::lock_guard<std::mutex> lock(m_lock);
   return m_description;

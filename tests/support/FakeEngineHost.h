@@ -39,6 +39,8 @@ class FakeEngineHost : public CEngineHost {
   CVBuffer2* VideoQueue(int channel) const override { return m_video[std::size_t(channel)].get(); }
   CABuffer2* AudioQueue(int channel) const override { return m_audio[std::size_t(channel)].get(); }
   CRecordCtx& RecordCtx(int channel) override { return *m_record[std::size_t(channel)]; }
+  // In place of the channel's export writer, while no stage runs.
+  void SetRecordCtx(int channel, std::unique_ptr<CRecordCtx> writer) { m_record[std::size_t(channel)] = std::move(writer); }
   CExportJob& ExportJob() override { return m_exportJob; }
   COsdSettings& Osd() override { return m_osd; }
   CropRect Crop(int) const override { return {}; }
@@ -54,7 +56,8 @@ class FakeEngineHost : public CEngineHost {
   void ShowChannel(int, bool) override {}
   void SetLastTrailer(ChunkTrailer, std::int64_t, int) override {}
   void CountAudioBytes(std::int64_t) override {}
-  void CloseExportWriters(bool) override {}
+  // Closes every channel's export writer; no export result is kept.
+  void CloseExportWriters(bool completed) override;
   void SettleRun(const RunResult&) override {}
   SourceDescription Description() const override;
   void SetDescription(SourceDescription description) override;
