@@ -271,21 +271,16 @@ TEST_F(RecordingsDialogTest, SearchTimeIsShownAndEditableWithNothingOpen) {
   EXPECT_FALSE(start->isReadOnly());
   EXPECT_EQ(start->date().year(), QDate::currentDate().year()) << "today's clock, not the widget's year 2000";
 
-  // Typed as a user does: the whole text replaced, field by field.
+  // Typed as a user does, field by field.
   d->findChild<QLineEdit*>("1110")->setText(QString::fromStdString(folder));
   start->setFocus();
-  start->setSelectedSection(QDateTimeEdit::YearSection);
-  QTest::keyClicks(start, "2026");
-  start->setSelectedSection(QDateTimeEdit::MonthSection);
-  QTest::keyClicks(start, "05");
-  start->setSelectedSection(QDateTimeEdit::DaySection);
-  QTest::keyClicks(start, "14");
-  start->setSelectedSection(QDateTimeEdit::HourSection);
-  QTest::keyClicks(start, "08");
-  start->setSelectedSection(QDateTimeEdit::MinuteSection);
-  QTest::keyClicks(start, "00");
-  start->setSelectedSection(QDateTimeEdit::SecondSection);
-  QTest::keyClicks(start, "05");
+  const std::pair<QDateTimeEdit::Section, const char*> typed[] = {
+      {QDateTimeEdit::YearSection, "2026"}, {QDateTimeEdit::MonthSection, "05"},  {QDateTimeEdit::DaySection, "14"},
+      {QDateTimeEdit::HourSection, "08"},   {QDateTimeEdit::MinuteSection, "00"}, {QDateTimeEdit::SecondSection, "05"}};
+  for (const auto& [section, digits] : typed) {
+    start->setSelectedSection(section);
+    QTest::keyClicks(start, digits);
+  }
   EXPECT_EQ(start->text(), "2026-05-14 08:00:05");
   QTest::mouseClick(search, Qt::LeftButton);
   EXPECT_EQ(S().backupFilePath, folder + "/a.sd") << "the typed time was searched for";
