@@ -96,6 +96,10 @@ int CFpsCtrl::Correct(StreamMicros t, double frameRate) {
   }
   if (step == 0) {
     m_correction += Damped(n - elapsed);
+  } else if (m_lastShare == 0) {
+    // No share asked before (the first step after a reset): what the wall
+    // clock missed is taken whole, whichever wait was in force.
+    m_correction += n - elapsed;
   } else {
     // A new share (another speed, a group of another length) is taken at
     // once: taken by halves it would run the first pictures after every
@@ -103,8 +107,8 @@ int CFpsCtrl::Correct(StreamMicros t, double frameRate) {
     // share asked before is taken by halves, so a disturbance does not
     // swing the wait.
     m_correction += (n - m_lastShare) + Damped(m_lastShare - elapsed);
-    m_lastShare = n;
   }
+  if (step != 0) m_lastShare = n;
 
   const double shown = ShownPerSecond(speed, frameRate);
   int limit = shown != 0 && speed != 0 ? int(std::fabs(1400.0 / speed / shown)) : kDefaultLimit;

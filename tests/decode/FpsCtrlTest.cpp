@@ -125,6 +125,19 @@ TEST(FpsCtrl, AChangeOfSpeedTakesHoldAtOnce) {
     const double wantMs = 4.0 * c.toStep / 1000 / c.to;
     EXPECT_NEAR(double(g_now.Since(start)), wantMs, wantMs * 0.01) << c.from << "x to " << c.to << "x";
   }
+  // Stream times that begin while the wait in force (paced by the rate) is
+  // already right: from the second picture on the pace holds.
+  {
+    constexpr std::uint32_t kFirstTime = 0x40000000;  // a jump from no time at all
+    CFpsCtrl pacer(25, 0, &FakeTick);
+    pacer.SetRate(25 * 0.125);
+    pacer.SetSpeed(0.125);
+    Play(pacer, 10, 15, 0, 0, 25);
+    Play(pacer, 2, 15, kFirstTime, 40000, 25);
+    const Tick start = g_now;
+    Play(pacer, 6, 15, kFirstTime + 2 * 40000, 40000, 25);
+    EXPECT_NEAR(double(g_now.Since(start)), 6 * 320, 6 * 320 * 0.01) << "1/8x once stream times come";
+  }
   // A picture 100 ms late at 1x: the next ones wait that much less in all.
   CFpsCtrl pacer(25, 0, &FakeTick);
   pacer.SetSpeed(1);
