@@ -67,21 +67,29 @@ void SeekFigures(const std::string& name, const ReadPace& pace) {
   const LoadedEntry* first = EngReadIndex(ctrl);
   if (!first || !EngPlay(ctrl, first, 0)) return Report(name + "_failed", 0);
   SetReadPace(pace);
-  const TimeSeconds start = CardTimeToTime(WallToCardTime(EightChannelStart()));
   while (surfaces[kChannels - 1]->PresentCount() < 25) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  // Told by the pictures' stream times: a picture of the old place whose
+  // wait ends after the seek is presented with the target as its play time.
+  std::int64_t startUs = 0;
+  for (const CHeadlessSurface::Record& r : surfaces[0]->Records()) {
+    if (r.streamTime == 0) continue;  // a picture before the run's first time record
+    startUs = r.streamTime - (r.channelTime - first->Start()) * 1000000;
+    break;
+  }
   std::vector<double> latencies;
   for (int target : {12, 4, 20, 9, 28, 16, 36, 24, 44, 30}) {
     std::vector<std::size_t> seen(kChannels);
     for (int c = 0; c < kChannels; ++c) seen[std::size_t(c)] = surfaces[std::size_t(c)]->Records().size();
     const Tick t0 = TickNow();
-    EngSeek(ctrl, start + target);
+    EngSeek(ctrl, first->Start() + target);
     // The first picture of every channel within a second of the target.
+    const std::int64_t targetUs = startUs + std::int64_t(target) * 1000000;
     std::int64_t latest = -1;
     for (int c = 0; c < kChannels && latest != -2; ++c) {
       for (int tries = 0;; ++tries) {
         const auto records = surfaces[std::size_t(c)]->Records();
         auto it = std::find_if(records.begin() + long(seen[std::size_t(c)]), records.end(),
-                               [&](const CHeadlessSurface::Record& r) { return std::abs(r.channelTime - (start + target)) <= 1; });
+                               [&](const CHeadlessSurface::Record& r) { return std::abs(r.streamTime - targetUs) <= 1000000; });
         if (it != records.end()) {
           latest = std::max<std::int64_t>(latest, std::int64_t(it->tickMs.Since(t0)));
           break;
