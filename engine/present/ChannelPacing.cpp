@@ -35,7 +35,8 @@ void CChannelPacing::SetQueueCounts(int c, int videoRecords, int audioRecords) {
 
 void CChannelPacing::PaceMaster(int c, StreamMicros t, CFpsCtrl& pacer) {
   const StreamMicros last = m_masterLast;
-  if (last != StreamMicros()) {
+  // A jump (a seek) is no stream time played.
+  if (last != StreamMicros() && !IsStreamJump(t.StepSince(last), m_speed)) {
     m_accumulator += t.StepSince(last);
     if (m_accumulator > kDriftStep) {
       m_accumulator -= kDriftStep;
@@ -68,6 +69,10 @@ void CChannelPacing::Pace(int c, StreamMicros t, double frameRate,
   }
   const double speed = m_speed != 0 ? double(m_speed) : 1.0;
   const std::int32_t ahead = t.StepSince(masterLast);
+  // At another place than the master (after a seek, the first to get
+  // there) a channel follows nothing until the master is there too: its
+  // first picture would wait for the old place's.
+  if (IsStreamJump(ahead, speed)) return;
   const int distance = int(ahead / (1000 * speed));
   const int sign = distance > 0 ? 1 : -1;
   const int a = std::abs(distance);

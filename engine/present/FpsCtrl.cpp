@@ -31,12 +31,14 @@ double ShownPerSecond(double speed, double frameRate) {
 }
 // Half of a large error, so that one late picture does not swing the wait.
 int Damped(int error) { return std::abs(error) <= 2 ? error : error / 2; }
-bool IsJump(std::int32_t step, double speed) {
+
+}  // namespace
+
+bool IsStreamJump(std::int32_t step, double speed) {
   const double us = std::fabs(double(step));
   if (speed < kKeyOnlySpeed) return us > kMaxStep;
   return us / 1000.0 / speed > kMaxFastStepMs;
 }
-}  // namespace
 
 CFpsCtrl::CFpsCtrl(double frameRate, int channel, TickSource tick)
     : m_channel(channel), m_tick(tick ? tick : &TickNow), m_pictureDelay(1000.0 / (frameRate > 0 ? frameRate : 30.0)) {}
@@ -72,7 +74,7 @@ int CFpsCtrl::Correct(StreamMicros t, double frameRate) {
   m_prevStream = t;
   m_hasPrevStream = true;
   const double speed = m_speed;
-  if (IsJump(step, speed)) step = 0;
+  if (IsStreamJump(step, speed)) step = 0;
 
   if (t.Low32() == 0 || t.Low32() == 0xFFFFFFFFu) {
     double base = 250;

@@ -15,6 +15,11 @@
 
 #include "engine/present/Tick.h"
 
+// Whether a step of stream time (microseconds) at `speed` is a jump (a
+// seek, a gap in the recording) rather than a step from one picture shown
+// to the next.
+bool IsStreamJump(std::int32_t stepUs, double speed);
+
 class CFpsCtrl {
  public:
   CFpsCtrl(double frameRate, int channel, TickSource tick = &TickNow);

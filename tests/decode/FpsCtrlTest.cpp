@@ -212,6 +212,7 @@ TEST(ChannelPacing, FollowsTheMasterAfterSettling) {
       {4, -30000, -6},  // 30 ms behind
       {5, 200000, 6},   // far ahead at speed 1: capped at 6
       {6, 0, 0},
+      {7, 20000000, 0},  // at another place (a seek the master has not reached): follows nothing
   };
   for (const Case& c : cases) {
     pacers[std::size_t(c.channel)]->Reset();
