@@ -142,6 +142,7 @@ TEST_F(FormatToolTest, ARefusedPasswordWritesNothing) {
       ready = WaitFor([&] { return responder->ScriptDone(); });
       Settle(100);
       ready = ready && !tool->Busy() && tool->findChild<QPushButton*>(c.button)->isEnabled();
+      WaitFor([&] { return !tool->Busy(); }, 300000);  // a job started by mistake must end before the tool closes
       tool->reject();
     });
     dlg->OnCommand(kIdFormat);
