@@ -209,8 +209,8 @@ std::string CCardIndex::Note() const {
   if (m_damaged > 0) note = Count(m_damaged, "damaged index entry was", "damaged index entries were") + " left out";
   if (m_pastEnd > 0) {
     if (!note.empty()) note += "; ";
-    note += Count(m_pastEnd, "listed block lies", "listed blocks lie") +
-            " past the end of the source (cut short?): their recordings cannot be played";
+    note += Count(m_pastEnd, "listed block lies", "listed blocks lie") + " past the end of the source (cut short?): " +
+            (m_pastEnd == 1 ? "its recording cannot be played" : "their recordings cannot be played");
   }
   return note;
 }
