@@ -402,7 +402,7 @@ TEST_F(RecordingsDialogTest, OpeningASourceSaysWhatItsIndexLeftOut) {
   responder->notices.sort();  // open boxes are found in any order
   EXPECT_EQ(responder->notices,
             (QStringList{"1 damaged index entry was left out",
-                         "1 listed block lies past the end of the source (cut short?): their recordings cannot be "
+                         "1 listed block lies past the end of the source (cut short?): its recording cannot be "
                          "played"}));
 }
 
