@@ -8,6 +8,8 @@
 //   cardlike_<how>_<speed>_read_share  forward, bytes read from the start to
 //                                      the end of the data against the
 //                                      recording's (1: all of it once)
+//   cardlike_<how>_<speed>_trailers_per_second  forward, trailers announced
+//                                      to the instruments a wall second
 
 #include <chrono>
 #include <thread>
@@ -34,6 +36,7 @@ struct Figures {
   double multiple = 0;
   double requestsPerMib = 0;
   double readShare = 0;
+  double trailersPerSecond = 0;
 };
 
 // Recorded seconds per wall second between the first and the last of
@@ -68,10 +71,12 @@ Figures Measure(const std::string& path, double speed, double wallSeconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   const std::size_t from = p.surfaces[0]->Records().size();
   const int n0 = p.surfaces[0]->PresentCount();
+  const int trailers0 = p.messages.Count(WM_TRAILER_READY);
   const ReadCounts r0 = ReadCountsSoFar();
   const auto w0 = std::chrono::steady_clock::now();
   std::this_thread::sleep_for(std::chrono::duration<double>(wallSeconds));
   const int n1 = p.surfaces[0]->PresentCount();
+  const int trailers1 = p.messages.Count(WM_TRAILER_READY);
   const ReadCounts r1 = ReadCountsSoFar();
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
   Figures f;
@@ -79,6 +84,7 @@ Figures Measure(const std::string& path, double speed, double wallSeconds) {
   f.multiple = speed < 0 ? double(n1 - n0) / 25 / wall : Multiple(p.surfaces[0]->Records(), from);
   const double mib = double(r1.bytes - r0.bytes) / (1 << 20);
   f.requestsPerMib = mib > 0 ? double(r1.requests - r0.requests) / mib : 0;
+  f.trailersPerSecond = double(trailers1 - trailers0) / wall;
   if (speed > 0) {
     const int restMs = int(1000 * kSeconds / speed) + 10000;
     if (p.messages.WaitFor(WM_DATA_END, 1, restMs)) {
@@ -111,6 +117,7 @@ TOV_BENCH(CardLikePlay) {
       Report(name + "_ratio", f.multiple / std::abs(r.speed));
       Report(name + "_requests_per_mib", f.requestsPerMib);
       if (r.speed > 0) Report(name + "_read_share", f.readShare);
+      if (r.speed > 0) Report(name + "_trailers_per_second", f.trailersPerSecond);
     }
   }
 }
