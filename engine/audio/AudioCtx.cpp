@@ -96,9 +96,10 @@ void CAudioCtx::FillSegment(std::uint8_t* segment) {
     const bool usedUp = m_used >= m_packet.size && !m_decoder.HasPendingCodes();
     if (usedUp || m_packet.type == kPacketNone) NextPacket();
     if (m_packet.type != kPacketNone) {
-      const std::int32_t d = std::int32_t(std::uint32_t(m_host->m_mediaClock) - std::uint32_t(m_packet.time.Count()));
+      const std::int32_t d =
+          std::int32_t(std::uint32_t(m_host->m_mediaClock.load().Count()) - std::uint32_t(m_packet.time.Count()));
       if (m_channel == kMasterChannel) {
-        m_host->m_mediaClock = m_packet.time.Count();
+        m_host->m_mediaClock = m_packet.time;
       } else if (d > kDropOlder || d < kDropNewer) {
         m_packet = MediaPacket{};
       } else if (d < kWaitNewer) {

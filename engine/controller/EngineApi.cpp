@@ -145,8 +145,8 @@ void EngTimerTick(CNlpCtrl* ctrl, int seconds) {
 
 TimeSeconds EngGetPlayTime(CNlpCtrl* ctrl, int channel) {
   if (!ctrl || !ValidChannel(channel)) return 0;
-  const TimeSeconds seek = ctrl->m_seekTarget.load();
-  return seek ? seek : ctrl->m_counters[std::size_t(channel)].pictureTime.load().Count();
+  const CardSeconds seek = ctrl->m_seekTarget.load();
+  return (seek.Count() != 0 ? seek : ctrl->m_counters[std::size_t(channel)].pictureTime.load()).Count();
 }
 
 void EngRedrawAll(CNlpCtrl* ctrl) {

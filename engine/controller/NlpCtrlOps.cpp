@@ -141,9 +141,9 @@ void CNlpCtrl::Stop() {
   m_playing.store(false);
   StopThreads();
   CloseExportWriters(false);
-  m_mediaClock.store(0);
+  m_mediaClock.store(CardSeconds());
   m_speed.store(1.0);
-  m_seekTarget.store(0);
+  m_seekTarget.store(CardSeconds());
   m_pause.store(false);
   for (ChannelCounters& c : m_counters) {
     c.pictureTime.store(CardSeconds());
@@ -177,7 +177,7 @@ void CNlpCtrl::SetSpeed(double speed) {
   if ((speed < 0) != (old < 0)) {
     if (const TimeSeconds target = TurnTarget(speed < 0)) {
       m_seekResumes.store(m_resumes.load());
-      m_seekTarget.store(target);
+      m_seekTarget.store(CardSeconds(target));
     }
   }
   m_speed.store(speed);
@@ -198,7 +198,7 @@ void CNlpCtrl::PauseAfterStep(unsigned answered) {
 void CNlpCtrl::Seek(TimeSeconds time) {
   m_seekResumes.store(m_resumes.load());
   m_seeks.fetch_add(1);
-  m_seekTarget.store(time);
+  m_seekTarget.store(CardSeconds(time));
   // The play time is the target from now until a picture of the new place
   // shows, even where the source reaches it before a channel looks.
   for (ChannelCounters& c : m_counters) c.pictureTime.store(CardSeconds(time));
@@ -217,7 +217,10 @@ void CNlpCtrl::TickStatistics(int seconds) {
     c.lastSecondBytes.store(c.bytes.exchange(0));
     c.lastSecondPictures.store(c.pictures.exchange(0));
   }
-  m_mediaClock.fetch_add(m_speed.load() < 0 ? -seconds : seconds);
+  const int step = m_speed.load() < 0 ? -seconds : seconds;
+  CardSeconds clock = m_mediaClock.load();
+  while (!m_mediaClock.compare_exchange_weak(clock, CardSeconds(clock.Count() + step))) {
+  }
 }
 
 bool CNlpCtrl::ProbeCard(int drive) { return ProbeOlderLayout(m_probeReader, drive); }

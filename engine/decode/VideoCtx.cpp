@@ -91,7 +91,7 @@ void CVideoCtx::ServeRenderRequest() {
 
 void CVideoCtx::OnSeek() {
   m_firstTimeRecord = true;
-  m_host->m_counters[std::size_t(m_channel)].pictureTime = CardSeconds(m_host->m_seekTarget.load());
+  m_host->m_counters[std::size_t(m_channel)].pictureTime = m_host->m_seekTarget.load();
   m_store.Recycle();
   m_queue->Trim();
   m_codec.Flush();
@@ -106,7 +106,7 @@ int CVideoCtx::Run() {
     ServeRenderRequest();
     // Read before the target: a seek counts itself before it sets its target.
     m_popSeeks = m_host->m_seeks.load();
-    const bool seeking = m_host->m_seekTarget != 0;
+    const bool seeking = m_host->m_seekTarget.load().Count() != 0;
     if (seeking) OnSeek();
     if (!m_queue->Pop(&p) || seeking) {
       SleepWhileRunning(kStarvedMs);
@@ -124,7 +124,7 @@ int CVideoCtx::Run() {
 // in fast backward play, are dropped; stale vehicle data is let go. A step
 // back is no fast play: it shows the picture before the one shown.
 bool CVideoCtx::Accept(const MediaPacket& p, double speed) {
-  if (speed < -1 && !IsStepSpeed(speed) && p.time.Count() >= m_host->m_mediaClock) return false;
+  if (speed < -1 && !IsStepSpeed(speed) && p.time >= m_host->m_mediaClock.load()) return false;
   if (speed >= 0) {
     if (p.speed < 0) return false;
     m_store.Recycle();
@@ -265,7 +265,7 @@ void CVideoCtx::OnPicture(const PacketInfo& info) {
 }
 
 bool CVideoCtx::PlaysBackward() const {
-  return IsRunning() && m_host->m_seekTarget == 0 && m_host->m_speed < 0;
+  return IsRunning() && m_host->m_seekTarget.load().Count() == 0 && m_host->m_speed < 0;
 }
 
 bool CVideoCtx::PresentStored() {
@@ -398,5 +398,5 @@ void CVideoCtx::WaitWhilePaused() {
     SleepWhileRunning(kIdleMs);
   }
   m_host->HoldAudio(m_channel, false);
-  if (m_channel == 0) m_host->m_mediaClock = m_host->m_counters[0].pictureTime.load().Count();
+  if (m_channel == 0) m_host->m_mediaClock = m_host->m_counters[0].pictureTime.load();
 }

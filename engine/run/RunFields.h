@@ -83,9 +83,9 @@ struct RunFields {
   // Counts seeks (controlling thread): a channel forgets the picture it
   // showed before a seek elsewhere.
   std::atomic<unsigned> m_seeks{0};
-  std::atomic<TimeSeconds> m_seekTarget{0};   // card seconds, 0 none; the controlling thread sets it,
-                                              // the source and video threads clear it when reached
-  std::atomic<TimeSeconds> m_mediaClock{0};   // the clock channel's audio thread, the source, the tick
+  std::atomic<CardSeconds> m_seekTarget{};  // 0 none; the controlling thread sets it,
+                                            // the source and video threads clear it when reached
+  std::atomic<CardSeconds> m_mediaClock{};  // the clock channel's audio thread, the source, the tick
   std::atomic<double> m_defaultFrameRate{kDefaultFrameRate};  // controlling thread
   std::atomic<TimeSeconds> m_timeOffset{0};    // controlling thread; added to the exported table's times
   std::array<ChannelSwitches, kChannelCount> m_switches;

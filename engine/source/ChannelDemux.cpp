@@ -89,7 +89,7 @@ void CChannelDemux::WaitForNormalSpeed(const DemuxChunk& chunk) {
   // Back to normal speed: let the queue drain to about a second of pictures
   // so that sound and pictures meet again.
   while (KeepGoing() && m_video->Count() > chunk.frameRate) std::this_thread::sleep_for(kDrainStep);
-  if (const TimeSeconds t = m_host->m_counters[0].pictureTime.load().Count()) m_host->m_mediaClock.store(t);
+  if (const CardSeconds t = m_host->m_counters[0].pictureTime.load(); t.Count() != 0) m_host->m_mediaClock.store(t);
 }
 
 bool CChannelDemux::Feed(const DemuxChunk& chunk, bool exporting, const MediaPacket* trailer) {

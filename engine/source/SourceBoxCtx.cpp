@@ -290,7 +290,7 @@ CSourceBoxCtx::Cursor CSourceBoxCtx::StartCursor(const std::vector<const LoadedE
       clock = CardTimeToTime(slot.time);
     }
   }
-  m_host->m_mediaClock.store(clock);
+  m_host->m_mediaClock.store(CardSeconds(clock));
   return at;
 }
 
@@ -383,7 +383,7 @@ bool CSourceBoxCtx::ReadChunk(const LoadedEntry& entry, int chunk, int last) {
 
 bool CSourceBoxCtx::KeyPicturesOnly() const {
   const double speed = m_host->m_speed.load();
-  return IsPlayRun() && speed >= kKeyWalkSpeed && m_host->m_seekTarget.load() == 0;
+  return IsPlayRun() && speed >= kKeyWalkSpeed && m_host->m_seekTarget.load().Count() == 0;
 }
 
 bool CSourceBoxCtx::PassOverUnshown(const LoadedEntry& entry, int* chunk, int last) {
@@ -437,7 +437,7 @@ bool CSourceBoxCtx::UseChunk(const ChunkTrailer& stored, WalkEnd* end) {
   const std::int64_t expected = m_lastSeq + (Backward() ? -1 : 1);
   if (std::int64_t(trailer.chunkSeq) != expected) {
     ResetChannels(m_afterSeek);
-    m_host->m_mediaClock.store(time);
+    m_host->m_mediaClock.store(CardSeconds(time));
     // Only the walk's own hops keep what it knows of the groups ahead.
     if (!m_passedOver || m_afterSeek) m_keyWalk.Forget();
   }
@@ -540,7 +540,7 @@ bool CSourceBoxCtx::FeedChunk(const ChunkTrailer& trailer, TimeSeconds time, int
 }
 
 bool CSourceBoxCtx::SeekToEntry(const std::vector<const LoadedEntry*>& list, Cursor* at) {
-  const TimeSeconds t = m_host->m_seekTarget.load();
+  const TimeSeconds t = m_host->m_seekTarget.load().Count();
   if (!t || !IsPlayRun()) return false;
   if (t != m_seekT) {
     m_seekT = t;
@@ -598,7 +598,7 @@ bool CSourceBoxCtx::SeekToEntry(const std::vector<const LoadedEntry*>& list, Cur
 }
 
 bool CSourceBoxCtx::SeekInBlock(TimeSeconds time, Cursor* at) {
-  const TimeSeconds target = m_host->m_seekTarget.load();
+  const TimeSeconds target = m_host->m_seekTarget.load().Count();
   if (!target || !IsPlayRun() || target != m_seekT) return false;
   const int last = LastChunkIndex(*m_entry);
   if (time < target && at->chunk < last) {
@@ -617,8 +617,8 @@ bool CSourceBoxCtx::SeekInBlock(TimeSeconds time, Cursor* at) {
 
 void CSourceBoxCtx::EndSeek() {
   if (!m_seekT) return;
-  TimeSeconds expected = m_seekT;
-  m_host->m_seekTarget.compare_exchange_strong(expected, 0);  // a newer seek stays
+  CardSeconds expected(m_seekT);
+  m_host->m_seekTarget.compare_exchange_strong(expected, CardSeconds());  // a newer seek stays
   m_seekT = 0;
   m_afterSeek = true;
 }
@@ -638,7 +638,7 @@ bool CSourceBoxCtx::Park() {
 
 bool CSourceBoxCtx::WaitForSeek() {
   while (KeepWalking()) {
-    if (m_host->m_seekTarget.load() != 0) return true;
+    if (m_host->m_seekTarget.load().Count() != 0) return true;
     SleepWhileRunning(kParkStepMs);
   }
   return false;

@@ -94,12 +94,12 @@ TEST(AudioThread, PlaysPacketsInOrderWithTheVolumeAndSetsTheClock) {
     ASSERT_EQ(played[i], std::int16_t(std::lround((1000 + int(i)) * VolumeGain(-600)))) << "sample " << i;
   // After the four packets: silence, not a level held from the last byte.
   for (std::size_t i = 4 * kPacketBytes / 2; i < played.size(); ++i) ASSERT_EQ(played[i], 0) << "sample " << i;
-  EXPECT_EQ(sound.m_host.m_mediaClock.load(), kTime + 3) << "the master's last packet";
+  EXPECT_EQ(sound.m_host.m_mediaClock.load().Count(), kTime + 3) << "the master's last packet";
 }
 
 TEST(AudioThread, OtherChannelsKeepNearTheMediaClock) {
   Sound sound({1, 2});
-  sound.m_host.m_mediaClock = kTime;
+  sound.m_host.m_mediaClock = CardSeconds(kTime);
   sound.QueuePcm(1, 100, kTime - 3);    // 3 s behind the clock: dropped
   sound.QueuePcm(1, 5000, kTime);       // plays
   sound.QueuePcm(2, 9000, kTime + 3);   // 3 s ahead: waits
@@ -109,7 +109,7 @@ TEST(AudioThread, OtherChannelsKeepNearTheMediaClock) {
   EXPECT_EQ(one.front(), 5000);
   EXPECT_EQ(std::count_if(one.begin(), one.end(), [](std::int16_t v) { return v >= 100 && v < 1700; }), 0);
   EXPECT_TRUE(Sounding(sound.Captured(2, 8000)).empty()) << "still waiting for the clock";
-  sound.m_host.m_mediaClock = kTime + 3;
+  sound.m_host.m_mediaClock = CardSeconds(kTime + 3);
   const auto two = Sounding(sound.Captured(2, 40000));
   ASSERT_FALSE(two.empty());
   EXPECT_EQ(two.front(), 9000);

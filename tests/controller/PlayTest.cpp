@@ -111,16 +111,16 @@ TEST(Play, TurningRoundSeeksPastThePicturesShownAndTheTickFollowsTheDirection) {
       {-1.1, 1000, 1001, 1002, 998}, {1.1, 1000, 1001, 999, 1000},
       {-1.1, 0, 0, 0, 998},  // no picture shown yet: nothing to turn round at
   };
-  c.m_mediaClock = 1000;
+  c.m_mediaClock = CardSeconds(1000);
   for (const Step& s : steps) {
-    c.m_seekTarget = 0;
+    c.m_seekTarget = CardSeconds();
     c.m_counters[0].pictureTime = CardSeconds(s.shown0);
     c.m_counters[3].pictureTime = CardSeconds(s.shown3);
     EngSetSpeed(e.ctrl, s.speed);
-    EXPECT_EQ(c.m_seekTarget.load(), s.seek) << s.speed;
+    EXPECT_EQ(c.m_seekTarget.load().Count(), s.seek) << s.speed;
     c.m_counters[3].bytes = 16384;
     EngTimerTick(e.ctrl, 2);
-    EXPECT_EQ(c.m_mediaClock.load(), s.clock) << s.speed;
+    EXPECT_EQ(c.m_mediaClock.load().Count(), s.clock) << s.speed;
     EXPECT_EQ(c.m_counters[3].lastSecondBytes.load(), 16384);
     EXPECT_EQ(c.m_counters[3].bytes.load(), 0);
   }
@@ -195,7 +195,7 @@ TEST(Play, ASeekReachesItsTargetOnACardRecordedAfter2038) {
     const auto n = p.Numbers(0);
     return std::any_of(n.begin() + long(before), n.end(), [](int k) { return k >= 300 && k < 325; });
   })) << "the pictures after the seek begin at " << p.LastNumber(0);
-  EXPECT_EQ(p.ctrl->m_seekTarget.load(), 0) << "reached";
+  EXPECT_EQ(p.ctrl->m_seekTarget.load().Count(), 0) << "reached";
   EXPECT_GE(EngGetPlayTime(p.ctrl, 0), target);
 }
 
@@ -299,7 +299,7 @@ TEST(Play, PauseSnapshotsSeekSpeedDirectionStepsAndVolume) {
   const TimeSeconds shownBefore = latestShown();
   const std::size_t turnFrom = p.Numbers(0).size();
   EngSetSpeed(p.ctrl, -1.0);
-  const TimeSeconds turn = p.ctrl->m_seekTarget.load();
+  const TimeSeconds turn = p.ctrl->m_seekTarget.load().Count();
   const TimeSeconds shownAfter = latestShown();
   EXPECT_TRUE(turn == 0 || (turn > shownBefore && turn <= shownAfter + 1))
       << "pending, the seek is to just after the pictures shown: " << turn << " vs " << shownBefore << ".." << shownAfter;
@@ -347,7 +347,7 @@ TEST(Play, APlayTimeNeverFallsBackToTheOldPlaceAfterASeek) {
 
   const TimeSeconds target = start + 60;
   EngSeek(p.ctrl, target);
-  ASSERT_TRUE(PollUntil([&] { return p.ctrl->m_seekTarget.load() == 0; })) << "the source reaches the target";
+  ASSERT_TRUE(PollUntil([&] { return p.ctrl->m_seekTarget.load().Count() == 0; })) << "the source reaches the target";
   EXPECT_EQ(EngGetPlayTime(p.ctrl, 0), target) << "the target, with no picture of the new place yet, not " << before;
   const std::size_t beforeSeek = p.Numbers(0).size();
   hold = false;

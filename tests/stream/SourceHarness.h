@@ -142,7 +142,7 @@ class BasicSourceHarness {
     host.m_playing.store(true);
     Source().ResetTrailerCount();
     if (seek) {
-      host.m_seekTarget.store(seek);
+      host.m_seekTarget.store(CardSeconds(seek));
       Source().ResetAudio(false);
     }
     return Source().SetStart(start, eventIndex) && Source().Start();

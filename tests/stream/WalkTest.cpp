@@ -51,7 +51,7 @@ TEST_F(WalkTest, BackwardPlayQueuesWholeGroupsLatestFirstAndNoSound) {
   // A seek past the end starts at the last chunk.
   ASSERT_TRUE(h.PlayToEnd(entries[2], -1.0, entries[2]->End() + 60));
   EXPECT_EQ(h.messages.Count(WM_DATA_END, -1), 1);
-  EXPECT_EQ(h.host.m_seekTarget.load(), 0);
+  EXPECT_EQ(h.host.m_seekTarget.load().Count(), 0);
   for (const FixtureChannel& ch : m_demo.channels) {
     Split video = SplitTrailers(h.Video(ch.channel));
     // Each chunk's own trailer once, its GPS text intact although later chunks were read after it.
@@ -88,7 +88,7 @@ TEST_F(WalkTest, SeekStartsAtTheTargetSecondAndSoundWaitsForAKeyPicture) {
   ASSERT_EQ(entries.size(), 3u);
   const TimeSeconds target = kMorning + 55;  // inside the second block
   ASSERT_TRUE(h.PlayToEnd(entries[0], 1.0, target));
-  EXPECT_EQ(h.host.m_seekTarget.load(), 0);
+  EXPECT_EQ(h.host.m_seekTarget.load().Count(), 0);
   const std::uint32_t firstSeq = FirstSeqAt(m_demo, target);
   const auto sound = SoundAfterSeek(m_demo, firstSeq);
   for (const FixtureChannel& ch : m_demo.channels) {
@@ -113,7 +113,7 @@ TEST_F(WalkTest, SeekIntoAGapStopsAtTheNearerChunkThatExists) {
   ASSERT_EQ(entries.size(), 3u);
   // A minute before the second drive, more than ten after the first ended.
   ASSERT_TRUE(h.PlayToEnd(entries[0], 1.0, kLater - 60));
-  EXPECT_EQ(h.host.m_seekTarget.load(), 0);
+  EXPECT_EQ(h.host.m_seekTarget.load().Count(), 0);
   for (const FixtureChannel& ch : m_demo.channels) {
     const Split video = SplitTrailers(h.Video(ch.channel));
     const std::size_t first = FirstChunkAt(m_demo, ch, kLater);
