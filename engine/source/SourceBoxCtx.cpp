@@ -20,7 +20,10 @@ constexpr int kParkStepMs = 10;
 // Bytes of the sample area the run's first trailer keeps zeroed.
 constexpr std::size_t kFirstTrailerSampleBytes = 150;
 // From this speed on the forward walk reads the heads of the groups only.
-constexpr double kKeyWalkSpeed = 8;
+// Skipped chunks bring no trailers, so the instruments get fewer G-sensor
+// samples and fixes; at 8x every chunk is still read (a card keeps up with
+// eight 720p channels there), so the curves and the route stay whole.
+constexpr double kKeyWalkSpeed = 16;
 // Landings tried before the walk reads on from where it is.
 constexpr int kMostLandings = 4;
 // Chunks an export walks past its range's end to complete each channel's
