@@ -167,7 +167,9 @@ void CRecordCtx::ClosePart() {
     CPictureGather::Sample last;
     if (m_gather.Flush(&last) && !m_avi.WriteVideo(last.data, last.size, last.key))
       Job().Fail(m_avi.LastError());
-    if (Job().Failed() || m_bytes <= kEmptyPartBytes) {
+    // A part without one whole picture (a stop that came between the key
+    // picture opening it and its completion) is no file to keep.
+    if (Job().Failed() || m_bytes <= kEmptyPartBytes || m_avi.VideoSamples() == 0) {
       m_avi.Abandon();
       m_telemetry.Abandon();
     } else if (!m_avi.Close()) {
