@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "tests/support/TempDir.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #define TOV_TEST_NORMAL_EXIT 1
 #elif defined(__has_feature)
@@ -23,6 +25,7 @@
 // tests' result before that object and the libraries' statics are torn down.
 inline int FinishTestProgram(int result) {
 #ifndef TOV_TEST_NORMAL_EXIT
+  RemoveRemainingTempDirs();  // static TempDirs are never destroyed
   std::fflush(nullptr);
   _exit(result);
 #endif

@@ -5,18 +5,39 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <stdexcept>
+
+namespace {
+// Folders not yet removed, for a program that ends without destroying its
+// statics (RemoveRemainingTempDirs).
+std::mutex g_liveLock;
+std::set<std::string> g_live;
+}  // namespace
 
 TempDir::TempDir() {
   const char* base = std::getenv("TMPDIR");
   std::string tmpl = std::string(base && *base ? base : "/tmp") + "/tovtest-XXXXXX";
   if (!mkdtemp(tmpl.data())) throw std::runtime_error("cannot create a temporary folder");
   m_path = tmpl;
+  std::lock_guard lock(g_liveLock);
+  g_live.insert(m_path);
 }
 
 TempDir::~TempDir() {
   std::error_code ec;
   std::filesystem::remove_all(m_path, ec);
+  std::lock_guard lock(g_liveLock);
+  g_live.erase(m_path);
+}
+
+void RemoveRemainingTempDirs() {
+  std::lock_guard lock(g_liveLock);
+  for (const std::string& path : g_live) {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+  g_live.clear();
 }
 
 std::set<std::string> TempDir::Entries() const {

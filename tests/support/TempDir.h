@@ -20,6 +20,11 @@ class TempDir {
   std::string m_path;
 };
 
+// Removes every TempDir folder still there: for a program that ends without
+// destroying its statics (tests/support/QuickExit.h), which would leave the
+// folders of static TempDirs behind.
+void RemoveRemainingTempDirs();
+
 // Sets TZ for the life of the object and restores the old value after.
 // Refuses (throws, or aborts on the way out) while an engine thread runs:
 // a test that needs a zone sets it before the engine starts.
