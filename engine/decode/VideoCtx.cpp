@@ -57,6 +57,7 @@ bool CVideoCtx::Start() {
   m_refusalPosted = false;
   m_groups = m_nonKey = 0;
   m_answered = m_host->m_resumes.load();
+  m_popSeeks = m_host->m_seeks.load();
   m_shown = Shown{};
   return CMyThread::Start();
 }
@@ -97,6 +98,15 @@ void CVideoCtx::OnSeek() {
   m_codec.Flush();
 }
 
+// A seek the source served before this thread saw it pending: the new
+// place's packets may be queued already, so nothing is trimmed, but the
+// pacing starts again; otherwise the first picture there would wait out
+// the picture interval of the old place before it is shown.
+void CVideoCtx::OnServedSeek() {
+  m_firstTimeRecord = true;
+  m_host->Pacer(m_channel).Reset();
+}
+
 int CVideoCtx::Run() {
   m_rate = m_host->Pacer(m_channel).Rate();
   SleepWhileRunning(kIdleMs);
@@ -105,9 +115,12 @@ int CVideoCtx::Run() {
   while (IsRunning()) {
     ServeRenderRequest();
     // Read before the target: a seek counts itself before it sets its target.
-    m_popSeeks = m_host->m_seeks.load();
+    const unsigned seeks = m_host->m_seeks.load();
+    const bool newSeek = seeks != m_popSeeks;
+    m_popSeeks = seeks;
     const bool seeking = m_host->m_seekTarget.load().Count() != 0;
     if (seeking) OnSeek();
+    else if (newSeek) OnServedSeek();
     if (!m_queue->Pop(&p) || seeking) {
       SleepWhileRunning(kStarvedMs);
       continue;

@@ -68,6 +68,7 @@ class CVideoCtx : public CMyThread, private CBackwardDecoder::Client {
   void DrainWhileVideoOff();
   void ServeRenderRequest();
   void OnSeek();
+  void OnServedSeek();
   bool Accept(const MediaPacket& p, double speed);
   void Handle(MediaPacket& p, double speed);
   void OnKey(const MediaPacket& p, double speed, bool* decode);

@@ -258,6 +258,28 @@ TEST(VideoThread, APictureOfTheOldPlaceShownAfterATurnAndSeekHoldsNothingBack) {
   EXPECT_EQ(run.Frames(0), (std::vector<int>{0, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20}));
 }
 
+// The source can serve a seek (take its target, queue the new place) before
+// a video thread, busy with a picture of the old place, sees it pending. The
+// first picture of the new place is shown at once all the same, not after
+// the picture interval the old place's pacing asked. A clock that stands
+// still makes that interval the longest the pacer allows.
+TEST(VideoThread, TheFirstPictureAfterASeekServedUnseenWaitsForNothing) {
+  Channels run(1);
+  run.m_host.SetPacerClock([] { return Tick(1000); });
+  ASSERT_TRUE(run.Start());
+  run.QueuePictures(0, 0, 2, 1.0);
+  ASSERT_TRUE(run.WaitForPictures(0, 3));
+  // Read once a picture is presented and before the next is queued: the
+  // thread has paced it and paces nothing until then.
+  const CFpsCtrl& pacer = run.m_host.Pacer(0);
+  ASSERT_GT(pacer.NextWait(), 1) << "the old place's pictures wait";
+  run.m_host.m_seeks.fetch_add(1);  // no target left: the source has served it
+  run.QueuePictures(0, 30, 30, 1.0);
+  ASSERT_TRUE(run.WaitForPictures(0, 4));
+  EXPECT_LE(pacer.NextWait(), 1) << "the new place's first picture waits out the old place's interval";
+  EXPECT_EQ(run.Frames(0), (std::vector<int>{0, 1, 2, 30}));
+}
+
 TEST(VideoThread, AStepShowsOnePictureAndPauses) {
   Channels run(1);
   run.m_host.m_speed = 1.1;

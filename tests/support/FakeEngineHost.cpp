@@ -12,6 +12,10 @@ FakeEngineHost::FakeEngineHost() {
 
 FakeEngineHost::~FakeEngineHost() { ReleaseQueues(); }
 
+void FakeEngineHost::SetPacerClock(TickSource tick) {
+  for (int c = 0; c < kChannelCount; ++c) m_pacers[std::size_t(c)] = std::make_unique<CFpsCtrl>(kDefaultFrameRate, c, tick);
+}
+
 bool FakeEngineHost::InitQueues(std::size_t videoRing, std::uint32_t videoMaxPacket, std::size_t audioRing,
                                 std::uint32_t audioMaxPacket, bool blocking) {
   bool ok = true;

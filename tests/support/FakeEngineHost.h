@@ -45,6 +45,8 @@ class FakeEngineHost : public CEngineHost {
   COsdSettings& Osd() override { return m_osd; }
   CropRect Crop(int) const override { return {}; }
   CFpsCtrl& Pacer(int channel) override { return *m_pacers[std::size_t(channel)]; }
+  // New pacers that read `tick`, while no stage runs.
+  void SetPacerClock(TickSource tick);
   CChannelPacing& Pacing() override { return m_pacing; }
   void SetAllRates(double speed) override;
   void PaceChannels(int channel, StreamMicros streamTime, double frameRate) override;
