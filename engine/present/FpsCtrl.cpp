@@ -47,7 +47,14 @@ double CFpsCtrl::Rate() const { return 1000.0 / m_pictureDelay; }
 
 double CFpsCtrl::SetRate(double rate) {
   if (std::isfinite(rate) && rate > 0) m_pictureDelay = 1000.0 / rate;
-  Wake();
+  // A wait in progress ends at once; with none, nothing is left set: the
+  // video thread sets its own rate before its next wait, which a left-over
+  // wake would cut short, showing two pictures at once.
+  {
+    std::lock_guard lock(m_eventLock);
+    if (m_waiting) m_eventSet = true;
+  }
+  m_eventCond.notify_all();
   return Rate();
 }
 
@@ -128,9 +135,11 @@ void CFpsCtrl::Wait() {
   if (w <= 1) return;
   std::unique_lock lock(m_eventLock);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(w);
+  m_waiting = true;
   while (!m_eventSet) {
     if (m_eventCond.wait_until(lock, deadline) == std::cv_status::timeout) break;
   }
+  m_waiting = false;
   m_eventSet = false;
 }
 

@@ -75,4 +75,5 @@ class CFpsCtrl {
   std::mutex m_eventLock;
   std::condition_variable m_eventCond;
   bool m_eventSet = false;
+  bool m_waiting = false;  // a Wait is in progress
 };

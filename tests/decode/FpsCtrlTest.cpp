@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 
 #include "engine/present/ChannelPacing.h"
 #include "engine/present/FpsCtrl.h"
@@ -234,4 +235,17 @@ TEST(ChannelPacing, TheMasterSlowsWhenItsQueueRunsLow) {
   pacing.SetQueueCounts(0, 10, 70);
   pacing.Pace(0, StreamMicros(1000000), 25, pacers);
   EXPECT_EQ(master.Adjustment(), 2) << "video queue low and sound queue high";
+}
+
+// The video thread sets its own rate just before it waits: no wait is in
+// progress, so nothing may be left to cut the next one short.
+TEST(FpsCtrl, ARateSetWithNoWaitInProgressLeavesTheNextWaitWhole) {
+  CFpsCtrl pacer(25, 0, &FakeTick);
+  pacer.SetSpeed(1);
+  pacer.SetRate(25);
+  pacer.Correct(StreamMicros(0), 25);
+  ASSERT_EQ(pacer.NextWait(), 40);
+  const auto start = std::chrono::steady_clock::now();
+  pacer.Wait();
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(39));
 }
