@@ -125,6 +125,22 @@ bool ExportFirstDrive(Engine& engine, const std::string& prefix) {
   if (blocks.size() < 2) return false;
   return EngExport(engine.ctrl, prefix + ".avi", blocks[0], 0, blocks[0]->Start(), blocks[1]->End());
 }
+
+// Two blocks of one channel, 20 s each, the second recorded ten minutes
+// after the first with its pictures numbered on from `secondFirstPicture`.
+StreamFixture TwoRecordingsTenMinutesApart(int secondFirstPicture) {
+  StreamFixture f;
+  f.card.blockCount = 8;
+  StreamRunSpec spec;
+  const WallSeconds start = MakeWall(2026, 5, 14, 9, 0, 0);
+  spec.blocks = BlockRun{0, 1, 1, start, 1, 20, 1, 2};
+  spec.channels = {{0, 8, 48}};
+  AddStreamRun(spec, &f);
+  spec.blocks = BlockRun{1, 2, 21, start + 600, 1, 20, 1, 2};
+  spec.firstPicture = secondFirstPicture;
+  AddStreamRun(spec, &f);
+  return f;
+}
 }  // namespace
 
 TEST(ExportRun, EachChannelsFileHoldsItsPicturesAndSoundAsTheRecorderWroteThem) {
@@ -412,16 +428,7 @@ TEST(ExportRun, TheTableAndSubtitlesOfASummerRecordingAreTheRecordersTimes) {
 TEST(ExportRun, SubtitlesStayWithThePicturesAcrossAJumpOfTheRecordersClock) {
   ScopedTimeZone tz("UTC0");
   TempDir dir;
-  StreamFixture f;
-  f.card.blockCount = 8;
-  StreamRunSpec spec;
-  const WallSeconds start = MakeWall(2026, 5, 14, 9, 0, 0);
-  spec.blocks = BlockRun{0, 1, 1, start, 1, 20, 1, 2};
-  spec.channels = {{0, 8, 48}};
-  AddStreamRun(spec, &f);
-  spec.blocks = BlockRun{1, 2, 21, start + 600, 1, 20, 1, 2};
-  spec.firstPicture = 250;
-  AddStreamRun(spec, &f);
+  const StreamFixture f = TwoRecordingsTenMinutesApart(250);
   Engine engine;
   const auto blocks = engine.Open(WriteBackupFile(f.card, dir, "jump.sd"));
   ASSERT_EQ(blocks.size(), 2u);
@@ -439,15 +446,7 @@ TEST(ExportRun, SubtitlesStayWithThePicturesAcrossAJumpOfTheRecordersClock) {
 // its numbering: an export of the newest block's whole time ends with it.
 TEST(ExportRun, AnExportEndsWithItsRangeAndNotWithTheBlockAfterIt) {
   TempDir dir;
-  StreamFixture f;
-  f.card.blockCount = 8;
-  StreamRunSpec spec;
-  const WallSeconds start = MakeWall(2026, 5, 14, 9, 0, 0);
-  spec.blocks = BlockRun{0, 1, 1, start, 1, 20, 1, 2};
-  spec.channels = {{0, 8, 48}};
-  AddStreamRun(spec, &f);
-  spec.blocks = BlockRun{1, 2, 21, start + 600, 1, 20, 1, 2};
-  AddStreamRun(spec, &f);
+  StreamFixture f = TwoRecordingsTenMinutesApart(0);
   f.card.blocks[1].entry1 = FixtureEntry::Missing;  // being written: not in the index yet
   Engine engine;
   const auto blocks = engine.Open(WriteBackupFile(f.card, dir, "newest.sd"));
